@@ -1,0 +1,18 @@
+#pragma once
+// The effect player as its callers see it: play a WAV image, stop everything.
+
+#include <cstdint>
+#include <span>
+
+namespace qelvo::effects {
+
+class Player {
+ public:
+  virtual ~Player() = default;
+  // Starts the clip in the background; false when the image is not a playable WAV.
+  virtual bool play(std::span<const std::uint8_t> image, bool loop = false) = 0;
+  // Cuts off every sounding clip; returns at once.
+  virtual void stopAll() = 0;
+};
+
+}  // namespace qelvo::effects

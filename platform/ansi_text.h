@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qelvo::platform {
+
+// The settings file's text encoding (GB18030 on Linux) against the program's UTF-8.
+class AnsiText {
+ public:
+  virtual ~AnsiText() = default;
+  virtual std::string fromUtf8(std::string_view utf8) = 0;
+  virtual std::string toUtf8(std::string_view ansi) = 0;
+  // True when the byte at the start of a character begins a multi-byte sequence.
+  virtual bool isLeadByte(unsigned char byte) = 0;
+};
+
+}  // namespace qelvo::platform

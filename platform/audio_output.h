@@ -1,0 +1,39 @@
+#pragma once
+// Sound out: one stream on the system's default output, in one PCM format.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace qelvo::platform {
+
+struct PcmFormat {
+  std::uint16_t formatTag = 1;  // 1 = linear PCM
+  std::uint16_t channels = 0;
+  std::uint32_t samplesPerSecond = 0;
+  std::uint32_t averageBytesPerSecond = 0;
+  std::uint16_t blockAlign = 0;
+  std::uint16_t bitsPerSample = 0;
+};
+
+// One open output stream. write() may block until the device has room; reset() may be
+// called from another thread and makes a blocked or later write() return at once.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Queues bytes for playing; false when the stream has failed or was reset.
+  virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+  // Waits until everything written has been played (or the stream was reset).
+  virtual void drain() = 0;
+  // Cuts the stream off at once, without a fade.
+  virtual void reset() = 0;
+};
+
+class AudioOutputFactory {
+ public:
+  virtual ~AudioOutputFactory() = default;
+  // Opens the default output in the given format; nullptr when it cannot be opened.
+  virtual std::unique_ptr<AudioOutput> open(const PcmFormat& format) = 0;
+};
+
+}  // namespace qelvo::platform

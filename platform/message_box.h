@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace qelvo::platform {
+
+// Messages to the user. Production shows a modal box and returns when it is closed;
+// tests record the messages and return at once.
+class MessageBox {
+ public:
+  enum class Icon { None, Warning };
+  virtual ~MessageBox() = default;
+  virtual void show(const std::string& text, const std::string& title, Icon icon = Icon::None) = 0;
+};
+
+}  // namespace qelvo::platform
