@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/message_box.h"
+
+namespace qelvo::platform {
+
+// Application-modal QMessageBox with no parent and one OK button.
+class QtMessageBox : public MessageBox {
+ public:
+  void show(const std::string& text, const std::string& title, Icon icon) override;
+};
+
+}  // namespace qelvo::platform
