@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class RecordingMessageBox : public platform::MessageBox {
     if (onShow) onShow();
   }
   std::vector<Message> messages;
-  void (*onShow)() = nullptr;
+  std::function<void()> onShow;
 };
 
 }  // namespace qelvo::fakes
