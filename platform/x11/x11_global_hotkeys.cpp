@@ -1,0 +1,173 @@
+#include "platform/x11/x11_global_hotkeys.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace qelvo::platform {
+namespace {
+
+constexpr int kVkF1 = 112;
+constexpr int kVkF24 = 135;
+
+// Modifiers a grab must not depend on: the lock keys' states.
+std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
+  std::vector<std::uint16_t> v{0, XCB_MOD_MASK_LOCK};
+  if (numLock) {
+    v.push_back(numLock);
+    v.push_back(static_cast<std::uint16_t>(numLock | XCB_MOD_MASK_LOCK));
+  }
+  return v;
+}
+
+xcb_connection_t* qtConnection() {
+  auto* app = qGuiApp;
+  if (!app) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+  int screen = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screen)) std::free(host);
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; it.rem && i < screen; ++i) xcb_screen_next(&it);
+  return it.rem ? it.data->root : 0;
+}
+
+}  // namespace
+
+X11GlobalHotkeys::X11GlobalHotkeys() {
+  connection_ = qtConnection();
+  if (connection_ && !xcb_connection_has_error(connection_)) root_ = rootOf(connection_);
+  if (!root_) connection_ = nullptr;
+}
+
+X11GlobalHotkeys::~X11GlobalHotkeys() {
+  if (filterInstalled_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (connection_ && qtConnection() == connection_) {
+    for (const Grab& g : grabs_) ungrab(g.keycode, g.mask);
+    xcb_flush(connection_);
+  }
+}
+
+std::uint32_t X11GlobalHotkeys::keysymOf(int keyCode) {
+  if (keyCode >= kVkF1 && keyCode <= kVkF24) return XK_F1 + static_cast<std::uint32_t>(keyCode - kVkF1);
+  return 0;
+}
+
+int X11GlobalHotkeys::modifierMaskOf(int modifiers) {
+  if (modifiers & ~7) return -1;
+  int mask = 0;
+  if (modifiers & 1) mask |= XCB_MOD_MASK_CONTROL;
+  if (modifiers & 2) mask |= XCB_MOD_MASK_SHIFT;
+  if (modifiers & 4) mask |= XCB_MOD_MASK_1;
+  return mask;
+}
+
+std::uint16_t X11GlobalHotkeys::numLockMask() {
+  if (numLockKnown_) return numLock_;
+  numLockKnown_ = true;
+  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
+      xcb_key_symbols_alloc(connection_), &xcb_key_symbols_free);
+  if (!syms) return numLock_;
+  std::unique_ptr<xcb_keycode_t, void (*)(void*)> numKeys(
+      xcb_key_symbols_get_keycode(syms.get(), XK_Num_Lock), &std::free);
+  std::unique_ptr<xcb_get_modifier_mapping_reply_t, void (*)(void*)> map(
+      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
+      &std::free);
+  if (!numKeys || !map) return numLock_;
+  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+  const int perModifier = map->keycodes_per_modifier;
+  for (int mod = 0; mod < 8; ++mod)
+    for (int k = 0; k < perModifier; ++k)
+      for (const xcb_keycode_t* n = numKeys.get(); *n != XCB_NO_SYMBOL; ++n)
+        if (codes[mod * perModifier + k] == *n) numLock_ = static_cast<std::uint16_t>(1u << mod);
+  return numLock_;
+}
+
+bool X11GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t mask,
+                                    std::vector<std::uint16_t>& done) {
+  for (std::uint16_t lock : lockVariants(numLockMask())) {
+    const auto m = static_cast<std::uint16_t>(mask | lock);
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(
+        connection_, 1, root_, m, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    // BadAccess: another client holds this combination.
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+      std::free(error);
+      return false;
+    }
+    done.push_back(m);
+  }
+  return true;
+}
+
+void X11GlobalHotkeys::ungrab(std::uint8_t keycode, std::uint16_t mask) {
+  xcb_ungrab_key(connection_, keycode, root_, mask);
+}
+
+bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
+  const std::uint32_t keysym = keysymOf(keyCode);
+  const int mask = modifierMaskOf(modifiers);
+  if (!connection_ || !keysym || mask < 0) return false;
+
+  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
+      xcb_key_symbols_alloc(connection_), &xcb_key_symbols_free);
+  if (!syms) return false;
+  std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(
+      xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
+  if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) return false;
+
+  // Every keycode that produces the key, each with every lock-key state; all or nothing.
+  std::vector<Grab> made;
+  bool ok = true;
+  for (const xcb_keycode_t* k = keycodes.get(); ok && *k != XCB_NO_SYMBOL; ++k) {
+    std::vector<std::uint16_t> done;
+    ok = grabVariants(*k, static_cast<std::uint16_t>(mask), done);
+    for (std::uint16_t m : done) made.push_back({id, *k, m});
+  }
+  if (!ok) {
+    for (const Grab& g : made) ungrab(g.keycode, g.mask);
+    xcb_flush(connection_);
+    return false;
+  }
+  grabs_.insert(grabs_.end(), made.begin(), made.end());
+  if (!filterInstalled_) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    filterInstalled_ = true;
+  }
+  return true;
+}
+
+void X11GlobalHotkeys::setHandler(Handler handler) { handler_ = std::move(handler); }
+
+bool X11GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !message) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+  const auto* press = static_cast<const xcb_key_press_event_t*>(message);
+  if (press->event != root_) return false;
+  const auto relevant = static_cast<std::uint16_t>(
+      XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 |
+      XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);
+  const auto state = static_cast<std::uint16_t>(press->state & relevant & ~numLock_);
+  for (const Grab& g : grabs_) {
+    if (g.keycode == press->detail && (g.mask & relevant & ~numLock_) == state) {
+      if (handler_) handler_(g.id);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace qelvo::platform
