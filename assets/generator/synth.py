@@ -1,0 +1,212 @@
+"""Small mono signal toolkit: oscillators, noise, filters, envelopes and mixing on float lists."""
+
+import math
+import random
+
+TAU = 2.0 * math.pi
+
+
+def zeros(n):
+    return [0.0] * n
+
+
+def seconds(t, rate):
+    return int(round(t * rate))
+
+
+def sine(freq, n, rate, phase=0.0):
+    w = TAU * freq / rate
+    return [math.sin(phase + w * i) for i in range(n)]
+
+
+def sweep(f0, f1, n, rate, shape=1.0):
+    """Sine whose frequency glides from f0 to f1 (shape > 1 bends the glide towards the end)."""
+    out = [0.0] * n
+    ph = 0.0
+    for i in range(n):
+        f = f0 + (f1 - f0) * (i / max(1, n - 1)) ** shape
+        ph += TAU * f / rate
+        out[i] = math.sin(ph)
+    return out
+
+
+def tone_from_track(freqs, rate, harmonics=(1.0,)):
+    """Additive tone following a per-sample frequency track."""
+    out = [0.0] * len(freqs)
+    ph = 0.0
+    for i, f in enumerate(freqs):
+        ph += TAU * f / rate
+        s = 0.0
+        for k, a in enumerate(harmonics, start=1):
+            if a and k * f < rate * 0.45:
+                s += a * math.sin(k * ph)
+        out[i] = s
+    return out
+
+
+def noise(n, seed):
+    rnd = random.Random(seed)
+    return [rnd.uniform(-1.0, 1.0) for _ in range(n)]
+
+
+def lowpass(x, cutoff, rate):
+    a = 1.0 - math.exp(-TAU * cutoff / rate)
+    y = 0.0
+    out = [0.0] * len(x)
+    for i, v in enumerate(x):
+        y += a * (v - y)
+        out[i] = y
+    return out
+
+
+def highpass(x, cutoff, rate):
+    lp = lowpass(x, cutoff, rate)
+    return [a - b for a, b in zip(x, lp)]
+
+
+def biquad_bandpass(x, centre, q, rate):
+    """Constant 0 dB peak gain band-pass (RBJ cookbook)."""
+    w0 = TAU * centre / rate
+    alpha = math.sin(w0) / (2.0 * q)
+    b0, b1, b2 = alpha, 0.0, -alpha
+    a0, a1, a2 = 1.0 + alpha, -2.0 * math.cos(w0), 1.0 - alpha
+    b0 /= a0; b1 /= a0; b2 /= a0; a1 /= a0; a2 /= a0
+    x1 = x2 = y1 = y2 = 0.0
+    out = [0.0] * len(x)
+    for i, v in enumerate(x):
+        y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1 = x1, v
+        y2, y1 = y1, y
+        out[i] = y
+    return out
+
+
+def exp_decay(n, rate, tau):
+    k = math.exp(-1.0 / (tau * rate))
+    out = [0.0] * n
+    g = 1.0
+    for i in range(n):
+        out[i] = g
+        g *= k
+    return out
+
+
+def adsr(n, rate, attack, release, sustain_shape=1.0):
+    """Linear attack, flat hold, linear release, fitting exactly n samples."""
+    a = max(1, seconds(attack, rate))
+    r = max(1, seconds(release, rate))
+    out = [sustain_shape] * n
+    for i in range(min(a, n)):
+        out[i] = sustain_shape * i / a
+    for i in range(min(r, n)):
+        out[n - 1 - i] = min(out[n - 1 - i], sustain_shape * i / r)
+    return out
+
+
+def mul(x, y):
+    return [a * b for a, b in zip(x, y)]
+
+
+def scale(x, g):
+    return [v * g for v in x]
+
+
+def add_into(dst, src, offset=0, gain=1.0, wrap=False):
+    """Adds src into dst at offset; with wrap, what runs past the end continues at the start."""
+    n = len(dst)
+    for i, v in enumerate(src):
+        j = offset + i
+        if j >= n:
+            if not wrap:
+                break
+            j %= n
+        if j >= 0:
+            dst[j] += gain * v
+    return dst
+
+
+def peak(x):
+    return max((abs(v) for v in x), default=0.0)
+
+
+def rms(x):
+    return math.sqrt(sum(v * v for v in x) / len(x)) if x else 0.0
+
+
+def normalize(x, target=0.89):
+    p = peak(x)
+    return scale(x, target / p) if p > 0 else x
+
+
+def soft_clip(x, drive=1.0):
+    t = math.tanh(drive)
+    return [math.tanh(drive * v) / t for v in x]
+
+
+def trim_leading(x, threshold=0.01):
+    for i, v in enumerate(x):
+        if abs(v) >= threshold:
+            return x[i:]
+    return x
+
+
+def fit(x, n, fade=0.02, rate=11025):
+    """Cuts or pads to exactly n samples; a cut end is faded out."""
+    if len(x) >= n:
+        y = x[:n]
+        f = min(n, max(1, seconds(fade, rate)))
+        for i in range(f):
+            y[n - 1 - i] *= i / f
+        return y
+    return x + [0.0] * (n - len(x))
+
+
+def fade_out(x, rate, t):
+    n = len(x)
+    f = min(n, max(1, seconds(t, rate)))
+    y = list(x)
+    for i in range(f):
+        y[n - 1 - i] *= i / f
+    return y
+
+
+def pan(x, position):
+    """Equal-power pan: position -1 (left) … +1 (right). Returns (left, right)."""
+    a = (position + 1.0) * math.pi / 4.0
+    return scale(x, math.cos(a)), scale(x, math.sin(a))
+
+
+def pan_track(x, positions):
+    left = [0.0] * len(x)
+    right = [0.0] * len(x)
+    for i, v in enumerate(x):
+        a = (positions[i] + 1.0) * math.pi / 4.0
+        left[i] = v * math.cos(a)
+        right[i] = v * math.sin(a)
+    return left, right
+
+
+def resample_linear(x, ratio):
+    """Plays x at `ratio` times its speed (ratio > 1 is higher and shorter)."""
+    n = int(len(x) / ratio)
+    out = [0.0] * n
+    last = len(x) - 1
+    for i in range(n):
+        p = i * ratio
+        k = int(p)
+        if k >= last:
+            out[i] = x[last]
+        else:
+            f = p - k
+            out[i] = x[k] * (1.0 - f) + x[k + 1] * f
+    return out
+
+
+def delay_echo(x, rate, delay, feedback, mix, taps=6):
+    out = list(x)
+    d = seconds(delay, rate)
+    g = mix
+    for k in range(1, taps + 1):
+        add_into(out, x, d * k, g)
+        g *= feedback
+    return out
