@@ -1,0 +1,47 @@
+#pragma once
+// The sound-card line of the tools page: "检测" shows the name of the first sound output
+// device in the caption of 声卡输出2, "确定" records that caption as the default output in
+// the settings file (section "声卡输出", key "默认声卡输出") and tells the host about it.
+#include <functional>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/output_devices.h"
+
+namespace qelvo::devices {
+
+inline constexpr const char* kSoundCardSection = "声卡输出";
+inline constexpr const char* kSoundCardKey = "默认声卡输出";
+// The caption of 声卡输出2 while nothing has been detected.
+inline constexpr const char* kSoundCardPrompt = "请点击检测并确定，进入不卡麦模式";
+
+// What the check needs of the main window.
+struct SoundCardControls {
+  std::function<void()> selectToolsPage;                     // select page 5 of 选择夹1
+  std::function<std::string()> caption;                      // caption of 声卡输出2
+  std::function<void(const std::string&)> setCaption;        // set the caption of 声卡输出2
+};
+
+class SoundCardCheck {
+ public:
+  // `settingsFile` gives the settings file's path at each access.
+  SoundCardCheck(SoundCardControls controls, platform::OutputDevices& devices, platform::MessageBox& messages,
+                 std::function<std::string()> settingsFile);
+
+  // 工具列表: shows the tools page with the recorded device name, or the prompt.
+  void openToolsPage();
+  // 声卡检测: shows the current device name; nothing is stored.
+  void detect();
+  // 声卡确定: shows a message, then records the caption.
+  void confirm();
+
+ private:
+  std::string read();
+
+  SoundCardControls controls_;
+  platform::OutputDevices& devices_;
+  platform::MessageBox& messages_;
+  std::function<std::string()> settingsFile_;
+};
+
+}  // namespace qelvo::devices

@@ -1,0 +1,34 @@
+#pragma once
+// The settings file "配置.ini" next to the executable, and the two operations on INI files
+// that the features use. Every call opens, reads or rewrites and closes the file by itself;
+// nothing is kept in memory. Texts are UTF-8; the file holds them as GB18030.
+#include <string>
+
+namespace qelvo::settings {
+
+// Folder of the running executable, without a trailing "/"; looked up afresh every time.
+// Empty when the system cannot tell.
+std::string runDirectory();
+
+// runDirectory() + "/配置.ini"; empty when the run directory is unknown.
+std::string settingsPath();
+
+// The value under [section] key of the file at `path`. Leading characters 1 … 32 of path,
+// section and key are skipped; when one of them is then empty, or the file, the section or
+// the key is missing or unreadable, the result is the empty text.
+std::string readValue(const std::string& path, const std::string& section, const std::string& key);
+
+// Stores `value` under [section] key, creating the file and the section when missing and
+// replacing an existing value; every other line of the file stays as it was. The file is
+// replaced as a whole (a new file in the same folder renamed over it), so it is never left
+// half written. Failures are silent and leave the file as it was: a folder that cannot be
+// written, a file that cannot be read or written (a read-only file among them), a value
+// that cannot be held on one line.
+void writeValue(const std::string& path, const std::string& section, const std::string& key,
+                const std::string& value);
+
+// readValue / writeValue on settingsPath().
+std::string readSetting(const std::string& section, const std::string& key);
+void writeSetting(const std::string& section, const std::string& key, const std::string& value);
+
+}  // namespace qelvo::settings

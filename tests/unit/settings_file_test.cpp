@@ -1,0 +1,244 @@
+// Reading and writing real settings files: the bytes on disk, the legacy GBK files, and the
+// failures that must leave a file as it was.
+#include "shell/settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/linux/gb18030_text.h"
+#include "tests/unit/file_helpers.h"
+
+namespace qelvo::settings {
+namespace {
+
+using qelvo::testing::fileBytes;
+using qelvo::testing::TempDir;
+using qelvo::testing::writeBytes;
+
+const std::string kFixtures = QELVO_FIXTURES "/settings";
+
+// "[声卡输出]\r\n默认声卡输出=" in GBK (and GB18030) bytes.
+const std::string kSoundCardHead =
+    "[\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6]\r\n\xC4\xAC\xC8\xCF\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6=";
+
+std::string folderEntries(const std::string& folder) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names += entry.path().filename().string() + " ";
+  return names;
+}
+
+unsigned modeOf(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(SettingsFile, RunDirectoryIsTheExecutablesFolder) {
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string folder = exe.substr(0, exe.rfind('/'));
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path("/");
+  EXPECT_EQ(runDirectory(), folder);
+  EXPECT_EQ(settingsPath(), folder + "/配置.ini");
+  std::filesystem::current_path(before);
+}
+
+TEST(SettingsFile, MissingThingsReadAsEmpty) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  EXPECT_EQ(readValue(path, "声卡输出", "默认声卡输出"), "");  // no file
+  writeBytes(path, "[a]\r\nk=1\r\n");
+  EXPECT_EQ(readValue(path, "声卡输出", "k"), "");  // no section
+  EXPECT_EQ(readValue(path, "a", "j"), "");  // no key
+  EXPECT_EQ(readValue(dir.file("missing/配置.ini"), "a", "k"), "");  // no folder
+  EXPECT_EQ(readValue(dir.path(), "a", "k"), "");  // a folder, not a file
+}
+
+TEST(SettingsFile, LeadingControlsAndBlanksAreSkipped) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  writeBytes(path, kSoundCardHead + "Card\r\n");
+  EXPECT_EQ(readValue(" \t\n" + path, "\x01 声卡输出", "  默认声卡输出"), "Card");
+  // An empty path, section or key reads as empty and writes nothing.
+  const std::string blanks[] = {"", " \t\r\n\x1F"};
+  for (const std::string& blank : blanks) {
+    EXPECT_EQ(readValue(blank, "a", "k"), "");
+    EXPECT_EQ(readValue(path, blank, "默认声卡输出"), "");
+    EXPECT_EQ(readValue(path, "声卡输出", blank), "");
+    writeValue(path, blank, "k", "v");
+    writeValue(path, "声卡输出", blank, "v");
+  }
+  EXPECT_EQ(fileBytes(path), kSoundCardHead + "Card\r\n");
+  writeValue(" " + path, " 声卡输出", "\t默认声卡输出", "New");
+  EXPECT_EQ(fileBytes(path), kSoundCardHead + "New\r\n");
+}
+
+TEST(SettingsFile, WriteCreatesTheFileInGb18030WithCrLf) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  writeValue(path, "声卡输出", "默认声卡输出", "Qelvo测试声卡");
+  EXPECT_EQ(fileBytes(path), kSoundCardHead + "Qelvo\xB2\xE2\xCA\xD4\xC9\xF9\xBF\xA8\r\n");
+  EXPECT_EQ(modeOf(path), 0666u & ~[] { mode_t m = ::umask(0); ::umask(m); return static_cast<unsigned>(m); }());
+  // Characters GBK does not have are kept, not turned into "?".
+  writeValue(path, "记事本", "内容", "😀 €");
+  EXPECT_EQ(readValue(path, "记事本", "内容"), "😀 €");
+  EXPECT_NE(fileBytes(path).find("\x94\x39\xFC\x36 \xA2\xE3\r\n"), std::string::npos);
+  EXPECT_EQ(readValue(path, "声卡输出", "默认声卡输出"), "Qelvo测试声卡");
+  EXPECT_EQ(folderEntries(dir.path()), "配置.ini ");  // no temporary file left behind
+}
+
+TEST(SettingsFile, LegacyGbkFileReadsUnchangedAndKeepsItsBytes) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  const std::string legacy = fileBytes(kFixtures + "/legacy_gbk.ini");
+  ASSERT_FALSE(legacy.empty());
+  writeBytes(path, legacy);
+  EXPECT_EQ(readValue(path, "声卡输出", "默认声卡输出"), "Realtek High Definition Audio");
+  EXPECT_EQ(readValue(path, "挂机工具", "密码"), "1234");
+  EXPECT_EQ(readValue(path, "记事本", "内容"), "今天的主持：小明（#换行符）嘉宾：“阿强”，乚丄乤");
+  // Rewriting one value changes its line only.
+  writeValue(path, "挂机工具", "密码", "$argon2id$x");
+  std::string expected = legacy;
+  expected.replace(expected.find("=1234"), 5, "=$argon2id$x");
+  EXPECT_EQ(fileBytes(path), expected);
+  // The note comes back as read, with its empty line, so the file is as it was.
+  writeValue(path, "记事本", "内容", readValue(path, "记事本", "内容") + "\r\n");
+  EXPECT_EQ(fileBytes(path), expected);
+}
+
+TEST(SettingsFile, HandEditedFileKeepsItsLayout) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  const std::string hand = fileBytes(kFixtures + "/hand_edited.ini");
+  ASSERT_FALSE(hand.empty());
+  writeBytes(path, hand);
+  EXPECT_EQ(readValue(path, "声卡输出", "默认声卡输出"), "外置声卡 USB");
+  EXPECT_EQ(readValue(path, "挂机工具", "密码"), "  空格密码  ");
+  EXPECT_EQ(readValue(path, "记事本", "内容"), "引号");
+  EXPECT_EQ(readValue(path, "记事本", "其他"), "保留");
+
+  writeValue(path, "声卡输出", "默认声卡输出", "声卡");
+  writeValue(path, "记事本", "新键", "x");
+  const std::string expected = platform::Gb18030Text().fromUtf8(
+      "; 手工编辑的配置\n"
+      "\r\n"
+      "  [ 声卡输出 ]   ; 声卡\r\n"
+      "\t默认声卡输出\t=\t  声卡\r\n"
+      "\r\n"
+      "# 注释行\n"
+      "[挂机工具]\n"
+      "密码 = \"  空格密码  \"\n"
+      "密码=第二个不算\n"
+      "\n"
+      "[记事本]\r\n"
+      "内容='引号'\r\n"
+      "其他=保留\r\n"
+      "新键=x\r\n");
+  EXPECT_EQ(fileBytes(path), expected);
+}
+
+TEST(SettingsFile, ValuesComeBackWholeAndUnaltered) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  std::string note;
+  while (note.size() < 30000) note += "一段很长的记事（#换行符）";
+  const std::string values[] = {note, "\"引号包住的记事\"", "  前后有空格  ", "'单引号'", ""};
+  for (const std::string& value : values) {
+    writeValue(path, "记事本", "内容", value + "\r\n");
+    EXPECT_EQ(readValue(path, "记事本", "内容"), value) << value.substr(0, 40);
+  }
+  // Stored with one extra pair of quotation marks, the line break outside them.
+  writeValue(path, "记事本", "内容", "\"引号\"\r\n");
+  EXPECT_EQ(fileBytes(path), platform::Gb18030Text().fromUtf8("[记事本]\r\n内容=\"\"引号\"\"\r\n\r\n"));
+}
+
+TEST(SettingsFile, WriteKeepsPermissionsAndSymbolicLinks) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  writeBytes(path, "[a]\r\nk=1\r\n");
+  ::chmod(path.c_str(), 0640);
+  writeValue(path, "a", "k", "2");
+  EXPECT_EQ(fileBytes(path), "[a]\r\nk=2\r\n");
+  EXPECT_EQ(modeOf(path), 0640u);
+
+  const std::string link = dir.file("link.ini");
+  std::filesystem::create_symlink(path, link);
+  writeValue(link, "a", "k", "3");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(fileBytes(path), "[a]\r\nk=3\r\n");
+  EXPECT_EQ(folderEntries(dir.path()).size(), std::string("配置.ini link.ini ").size());
+}
+
+// Runs `write` as an ordinary user when the tests run as the superuser, who may write into
+// any folder whatever its permissions.
+void writeAsOrdinaryUser(const std::function<void()>& write) {
+  if (::geteuid() != 0) {
+    write();
+    return;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    write();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(SettingsFile, FailedWritesLeaveEverythingAsItWas) {
+  const std::string old = "[a]\r\nk=1\r\n";
+  {  // a read-only file in a writable folder: not replaced behind its permissions
+    TempDir dir;
+    const std::string path = dir.file("配置.ini");
+    writeBytes(path, old);
+    ::chmod(path.c_str(), 0444);
+    writeValue(path, "a", "k", "2");
+    writeValue(path, "b", "k", "2");
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(modeOf(path), 0444u);
+    EXPECT_EQ(readValue(path, "a", "k"), "1");
+    EXPECT_EQ(folderEntries(dir.path()), "配置.ini ");
+  }
+  {  // a read-only folder
+    TempDir dir;
+    const std::string path = dir.file("配置.ini");
+    writeBytes(path, old);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    writeAsOrdinaryUser([&] {
+      writeValue(path, "a", "k", "2");
+      writeValue(dir.file("新.ini"), "a", "k", "2");
+    });
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(folderEntries(dir.path()), "配置.ini ");
+  }
+  {  // the settings path is a folder, or lies in a folder that does not exist
+    TempDir dir;
+    const std::string path = dir.file("配置.ini");
+    std::filesystem::create_directory(path);
+    writeValue(path, "a", "k", "2");
+    writeValue(dir.file("missing/配置.ini"), "a", "k", "2");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_EQ(folderEntries(dir.path()), "配置.ini ");
+  }
+  {  // a value that cannot stand on one line
+    TempDir dir;
+    const std::string path = dir.file("配置.ini");
+    writeBytes(path, old);
+    writeValue(path, "a", "k", "two\r\nlines");
+    writeValue(path, "a", "k", "two\nlines");
+    EXPECT_EQ(fileBytes(path), old);
+  }
+}
+
+}  // namespace
+}  // namespace qelvo::settings

@@ -1,0 +1,140 @@
+// The sound-card line of the tools page, driven through fakes and a private settings file.
+#include "devices/sound_card_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/linux/gb18030_text.h"
+#include "shell/settings/settings_file.h"
+#include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/recording_message_box.h"
+#include "tests/unit/file_helpers.h"
+
+namespace qelvo::devices {
+namespace {
+
+const std::string kPrompt = "请点击检测并确定，进入不卡麦模式";
+
+struct Board {
+  qelvo::testing::TempDir dir;
+  std::string caption = kPrompt;  // 声卡输出2 as created
+  std::vector<std::string> events;
+  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
+  fakes::RecordingMessageBox messages;
+  SoundCardCheck check{SoundCardControls{[this] { events.push_back("page 5"); },
+                                         [this] { return caption; },
+                                         [this](const std::string& text) {
+                                           caption = text;
+                                           events.push_back("caption " + text);
+                                         }},
+                       devices, messages, [this] { return path(); }};
+
+  std::string path() const { return dir.file("配置.ini"); }
+  std::string stored() const { return settings::readValue(path(), "声卡输出", "默认声卡输出"); }
+};
+
+std::string deviceMessage(const std::string& first, const std::string& second) {
+  return "    您已选择：" + first + "  作为默认声卡，自动进入不卡麦模式\r\n\r\n若" + second +
+         "  不是您正在使用的声卡，请进入声音和音频设备中设置";
+}
+
+TEST(SoundCardCheck, ConfirmWithoutDetectStoresThePrompt) {
+  Board board;
+  board.messages.onShow = [&] {
+    EXPECT_FALSE(std::filesystem::exists(board.path())) << "stored before the box was closed";
+  };
+  board.check.confirm();
+  ASSERT_EQ(board.messages.messages.size(), 1u);
+  EXPECT_EQ(board.messages.messages[0].text, "您还未检测声卡输出设备");
+  EXPECT_EQ(board.messages.messages[0].title, "提示：");
+  EXPECT_EQ(board.messages.messages[0].icon, platform::MessageBox::Icon::None);
+  EXPECT_EQ(board.devices.calls, 0);
+  EXPECT_EQ(board.stored(), kPrompt);
+  EXPECT_EQ(qelvo::testing::fileBytes(board.path()),
+            platform::Gb18030Text().fromUtf8("[声卡输出]\r\n默认声卡输出=" + kPrompt + "\r\n"));
+
+  // The next opening of the tools page shows that text.
+  board.caption = "";
+  board.events.clear();
+  board.check.openToolsPage();
+  EXPECT_EQ(board.events, (std::vector<std::string>{"page 5", "caption " + kPrompt}));
+}
+
+TEST(SoundCardCheck, DetectThenConfirmStoresTheDeviceNameForTheNextRun) {
+  Board board;
+  board.check.detect();
+  EXPECT_EQ(board.caption, "Qelvo测试声卡");
+  EXPECT_FALSE(std::filesystem::exists(board.path())) << "detect stores nothing";
+
+  board.check.confirm();
+  ASSERT_EQ(board.messages.messages.size(), 1u);
+  EXPECT_EQ(board.messages.messages[0].text, deviceMessage("Qelvo测试声卡", "Qelvo测试声卡"));
+  EXPECT_EQ(board.messages.messages[0].title, "声卡信息：");
+  EXPECT_EQ(board.messages.messages[0].icon, platform::MessageBox::Icon::None);
+  EXPECT_EQ(board.stored(), "Qelvo测试声卡");
+
+  // A new run: the window starts with the prompt; the tools page shows the stored name.
+  board.caption = kPrompt;
+  board.events.clear();
+  board.check.openToolsPage();
+  EXPECT_EQ(board.events, (std::vector<std::string>{"page 5", "caption Qelvo测试声卡"}));
+}
+
+TEST(SoundCardCheck, MessageNamesTheDevicesReadNowWhileTheCaptionIsStored) {
+  Board board;
+  settings::writeValue(board.path(), "声卡输出", "默认声卡输出", "旧声卡");
+  board.check.openToolsPage();
+  EXPECT_EQ(board.caption, "旧声卡");
+
+  // The device list changes between the two reads of the confirmation.
+  struct Changing : platform::OutputDevices {
+    int n = 0;
+    std::string firstDeviceName() override { return ++n == 1 ? "新声卡" : "又一个声卡"; }
+  } changing;
+  SoundCardCheck check{SoundCardControls{[] {}, [&] { return board.caption; },
+                                         [&](const std::string& text) { board.caption = text; }},
+                       changing, board.messages, [&] { return board.path(); }};
+  // Whatever the caption is once the box is closed is what gets stored.
+  board.messages.onShow = [&] { board.caption = "关框前改的"; };
+  check.confirm();
+  ASSERT_EQ(board.messages.messages.size(), 1u);
+  EXPECT_EQ(board.messages.messages[0].text, deviceMessage("新声卡", "又一个声卡"));
+  EXPECT_EQ(board.stored(), "关框前改的");
+}
+
+TEST(SoundCardCheck, NoOutputDeviceStoresTheEmptyText) {
+  Board board;
+  board.devices.name = "";
+  board.check.detect();
+  EXPECT_EQ(board.caption, "");
+  board.check.confirm();
+  ASSERT_EQ(board.messages.messages.size(), 1u);
+  EXPECT_EQ(board.messages.messages[0].text, deviceMessage("", ""));
+  EXPECT_EQ(qelvo::testing::fileBytes(board.path()),
+            platform::Gb18030Text().fromUtf8("[声卡输出]\r\n默认声卡输出=\r\n"));
+  board.check.openToolsPage();
+  EXPECT_EQ(board.caption, kPrompt);
+}
+
+TEST(SoundCardCheck, ToolsPageShowsThePromptWithoutAStoredName) {
+  const std::pair<const char*, std::string> files[] = {
+      {"no file", ""},
+      {"no section", "[记事本]\r\n内容=x\r\n"},
+      {"no key", "[声卡输出]\r\n其他=x\r\n"},
+      {"empty value", "[声卡输出]\r\n默认声卡输出=\r\n"},
+      {"blank value", "[声卡输出]\r\n默认声卡输出=   \r\n"},
+  };
+  for (const auto& [what, text] : files) {
+    Board board;
+    if (!text.empty()) qelvo::testing::writeBytes(board.path(), platform::Gb18030Text().fromUtf8(text));
+    board.caption = "something else";
+    board.check.openToolsPage();
+    EXPECT_EQ(board.events, (std::vector<std::string>{"page 5", "caption " + kPrompt})) << what;
+  }
+}
+
+}  // namespace
+}  // namespace qelvo::devices
