@@ -1,0 +1,189 @@
+#include <QCloseEvent>
+#include <QImage>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "board_window_fixture.h"
+#include "ui/main_window_layout.h"
+#include "ui/page_container.h"
+
+namespace qelvo::testing {
+namespace {
+
+using ui::MainWindow;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<MainWindow>(handlers);
+    handlers.window = window.get();
+    showAndWait(*window);
+  }
+  void click(const char* name) { clickAt(*window, centreOf(*window, QString::fromUtf8(name))); }
+  // The names of the page controls that can be seen now.
+  QStringList visiblePageControls() const {
+    QStringList names;
+    for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
+      if (spec.page == ui::kWindowLevel) continue;
+      const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+      if (window->control(name)->isVisibleTo(window.get())) names << name;
+    }
+    return names;
+  }
+
+  RecordingHandlers handlers;
+  std::unique_ptr<MainWindow> window;
+};
+
+struct Bound {
+  int page;
+  const char* control;
+  const char* call;
+};
+
+// Every bound label of the board, reached by a real click at its place on its page.
+TEST_F(MainWindowTest, EveryBoundLabelReachesItsHandler) {
+  const Bound table[] = {
+      {0, "常用鼓点1", "play 24 loop"}, {0, "常用鼓点2", "play 17 loop"}, {0, "常用鼓点3", "play 15 loop"},
+      {0, "常用鼓点4", "play 23 loop"}, {0, "常用鼓点5", "play 8 loop"},  {0, "常用鼓点6", "play 7 once"},
+      {1, "人物配音1", "play 19 once"}, {1, "人物配音2", "play 14 once"}, {1, "人物配音3", "play 10 once"},
+      {1, "人物配音4", "play 22 once"}, {1, "人物配音5", "play 20 once"}, {1, "人物配音6", "play 7 once"},
+      {2, "日常音效1", "play 12 once"}, {2, "日常音效2", "play 21 once"}, {2, "日常音效3", "play 11 once"},
+      {2, "日常音效4", "play 1 once"},  {2, "日常音效5", "play 13 once"}, {2, "日常音效6", "play 7 once"},
+      {3, "主持必备1", "play 25 once"}, {3, "主持必备2", "play 26 once"}, {3, "主持必备3", "play 18 once"},
+      {3, "主持必备4", "play 9 once"},  {3, "主持必备5", "play 16 once"}, {3, "主持必备6", "play 7 once"},
+      {4, "个人音效1", "play 2 once"},  {4, "个人音效2", "play 3 once"},  {4, "个人音效3", "play 4 once"},
+      {4, "个人音效4", "play 5 once"},  {4, "个人音效5", "play 6 once"},  {4, "个人音效6", "play 7 once"},
+      {0, "停止播放1", "stop"},         {1, "停止播放2", "stop"},         {2, "停止播放3", "stop"},
+      {3, "停止播放4", "stop"},         {4, "停止播放5", "stop"},
+      {0, "常用鼓点", "page 0"},        {0, "人物配音", "page 1"},        {0, "日常音效", "page 2"},
+      {0, "主持必备", "page 3"},        {0, "个人音效", "page 4"},        {0, "工具列表", "page 5"},
+      {0, "置顶", "topmost"},           {0, "隐藏", "hide"},              {0, "退出", "exit"},
+      {0, "广告1", "link 1"},           {0, "广告2", "link 2"},
+      {5, "声卡检测", "detect"},        {5, "声卡确定", "confirm"},       {5, "记事本1", "notepad"},
+      {5, "录音软件1", "recorder"},     {5, "挂机工具1", "idle-lock"},
+  };
+  for (const Bound& b : table) {
+    window->selectPage(b.page);
+    handlers.calls.clear();
+    click(b.control);
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{b.call}) << b.control;
+  }
+}
+
+TEST_F(MainWindowTest, IdleLockOpensOnThePressOtherLabelsOnTheRelease) {
+  window->selectPage(5);
+  handlers.calls.clear();
+  auto* handle = window->windowHandle();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(*window, "挂机工具1"));
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"idle-lock"});
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(*window, "挂机工具1"));
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"idle-lock"});
+
+  handlers.calls.clear();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(*window, "记事本1"));
+  EXPECT_TRUE(handlers.calls.empty());
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(*window, "记事本1"));
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"notepad"});
+}
+
+TEST_F(MainWindowTest, OtherButtonsAndReleasesElsewhereDoNothing) {
+  auto* handle = window->windowHandle();
+  const QPoint drum = centreOf(*window, "常用鼓点1");
+  QTest::mouseClick(handle, Qt::RightButton, Qt::NoModifier, drum);
+  // Pressed on the label, released away from it: no click.
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, drum);
+  QTest::mouseMove(handle, drum + QPoint(0, 60));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, drum + QPoint(0, 60));
+  // Controls without events, and the bare background.
+  for (const char* name : {"类型选择1", "音量", "音量底图1"}) click(name);
+  clickAt(*window, {170, 150});
+  EXPECT_TRUE(handlers.calls.empty()) << handlers.calls.front();
+}
+
+TEST_F(MainWindowTest, StartsOnPageZeroAndShowsExactlyOnePage) {
+  const QStringList page0 = {"常用鼓点1", "常用鼓点2", "常用鼓点3", "常用鼓点4", "常用鼓点5", "常用鼓点6", "停止播放1"};
+  EXPECT_EQ(window->currentPage(), 0);
+  EXPECT_EQ(visiblePageControls(), page0);
+
+  for (int page = 0; page < 6; ++page) {
+    window->selectPage(page);
+    EXPECT_EQ(window->currentPage(), page);
+    QStringList expected;
+    for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
+      if (spec.page == page && spec.visible) expected << QString::fromUtf8(spec.name.data(), spec.name.size());
+    }
+    EXPECT_EQ(visiblePageControls(), expected) << "page " << page;
+  }
+  window->selectPage(2);
+  for (int bad : {-1, 6, 100}) window->selectPage(bad);
+  EXPECT_EQ(window->currentPage(), 2);
+
+  // The category labels switch pages the same way.
+  click("常用鼓点");
+  EXPECT_EQ(visiblePageControls(), page0);
+  click("常用鼓点");
+  EXPECT_EQ(visiblePageControls(), page0);
+}
+
+TEST_F(MainWindowTest, TheUpperOfTwoOverlappingControlsGetsTheClick) {
+  window->selectPage(4);
+  handlers.calls.clear();
+  // 快捷键6 lies over the lower 5 pixels of 停止播放5.
+  const QPoint hotkeyLabel = window->control("快捷键6")->mapTo(window.get(), QPoint(25, 2));
+  const QPoint stopOnly = window->control("停止播放5")->mapTo(window.get(), QPoint(25, 5));
+  ASSERT_EQ(window->childAt(hotkeyLabel)->objectName(), "快捷键6");
+  clickAt(*window, hotkeyLabel);
+  EXPECT_TRUE(handlers.calls.empty());
+  clickAt(*window, stopOnly);
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"stop"});
+}
+
+TEST_F(MainWindowTest, KnobReportsPressMoveAndReleaseInItsOwnCoordinates) {
+  auto* handle = window->windowHandle();
+  const QPoint knob = window->control("音量拖动")->mapTo(window.get(), QPoint(10, 4));
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, knob);
+  QTest::mouseMove(handle, knob + QPoint(7, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, knob + QPoint(7, 0));
+  // Hover moves may come first; then the press, the drag, the release.
+  const auto& calls = handlers.calls;
+  const auto press = std::find(calls.begin(), calls.end(), "knob press 10");
+  const auto move = std::find(press, calls.end(), "knob move 17");
+  ASSERT_NE(press, calls.end());
+  ASSERT_NE(move, calls.end());
+  EXPECT_EQ(std::vector<std::string>(move + 1, calls.end()), std::vector<std::string>{"knob release 17"});
+
+  EXPECT_EQ(window->knobLeft(), 56);
+  window->setKnobLeft(90);
+  EXPECT_EQ(window->knobLeft(), 90);
+  EXPECT_EQ(window->control("音量拖动")->y(), 296);
+}
+
+TEST_F(MainWindowTest, CloseRequestsAreRefused) {
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, CaptionChangeLeavesNoTraceOfTheOldText) {
+  window->selectPage(5);
+  QScreen* screen = window->screen();
+  auto shot = [&] {
+    QCoreApplication::processEvents();
+    // The window's own backing store as it was last painted, not a fresh render.
+    return screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QString name = QStringLiteral("声卡输出2");
+  const QRect area = window->control(name)->geometry().translated(window->control(name)->parentWidget()->mapTo(window.get(), QPoint()));
+  window->setCaption(name, QString());
+  const QImage empty = shot().copy(area.adjusted(0, 0, 40, 0));
+  window->setCaption(name, QStringLiteral("一段比原来长得多的文字，超出标签的右边界还要再长"));
+  const QImage longText = shot().copy(area.adjusted(0, 0, 40, 0));
+  EXPECT_NE(longText, empty) << "the long text was not drawn";
+  window->setCaption(name, QStringLiteral("短"));
+  EXPECT_EQ(window->caption(name), QStringLiteral("短"));
+  window->setCaption(name, QString());
+  EXPECT_EQ(shot().copy(area.adjusted(0, 0, 40, 0)), empty);
+}
+
+}  // namespace
+}  // namespace qelvo::testing

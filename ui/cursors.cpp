@@ -1,0 +1,85 @@
+#include "ui/cursors.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
+
+namespace qelvo::ui {
+namespace {
+
+constexpr int kHotX = 3;
+constexpr int kHotY = 2;
+
+struct StarCursor {
+  const char* file;  // resource, without suffix
+  QRgb colour;
+};
+
+StarCursor starFor(CursorKind kind) {
+  switch (kind) {
+    case CursorKind::PinkStar: return {":/cursors/star_pink", qRgb(0xff, 0x69, 0xb4)};
+    case CursorKind::CyanStar: return {":/cursors/star_cyan", qRgb(0x00, 0xff, 0xff)};
+    case CursorKind::GreenStar: return {":/cursors/star_green", qRgb(0x00, 0xff, 0x00)};
+    case CursorKind::YellowStar: return {":/cursors/star_yellow", qRgb(0xff, 0xff, 0x00)};
+    default: return {":/cursors/star_white", qRgb(0xff, 0xff, 0xff)};
+  }
+}
+
+// An arrow with its tip at the hot spot and a five-pointed star at its lower right.
+QPixmap drawnStarCursor(QRgb colour) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath arrow;
+  arrow.moveTo(kHotX, kHotY);
+  arrow.lineTo(kHotX, kHotY + 17);
+  arrow.lineTo(kHotX + 4, kHotY + 13);
+  arrow.lineTo(kHotX + 7, kHotY + 19);
+  arrow.lineTo(kHotX + 9, kHotY + 18);
+  arrow.lineTo(kHotX + 6, kHotY + 12);
+  arrow.lineTo(kHotX + 12, kHotY + 12);
+  arrow.closeSubpath();
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawPath(arrow);
+  QPainterPath star;
+  const QPointF centre(23, 23);
+  for (int i = 0; i < 10; ++i) {
+    const double radius = (i % 2 == 0) ? 7.5 : 3.2;
+    const double angle = -M_PI / 2 + i * M_PI / 5;
+    const QPointF point = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    if (i == 0) star.moveTo(point); else star.lineTo(point);
+  }
+  star.closeSubpath();
+  p.setBrush(QColor(colour));
+  p.drawPath(star);
+  p.end();
+  return QPixmap::fromImage(image);
+}
+
+QCursor makeStarCursor(CursorKind kind) {
+  const StarCursor star = starFor(kind);
+  for (const char* suffix : {".cur", ".png"}) {
+    const QString path = QString::fromLatin1(star.file) + QString::fromLatin1(suffix);
+    if (!QFile::exists(path)) continue;
+    QPixmap pixmap(path);
+    if (!pixmap.isNull()) return QCursor(pixmap, kHotX, kHotY);
+  }
+  return QCursor(drawnStarCursor(star.colour), kHotX, kHotY);
+}
+
+}  // namespace
+
+QCursor cursorFor(CursorKind kind) {
+  switch (kind) {
+    case CursorKind::Arrow: return QCursor(Qt::ArrowCursor);
+    case CursorKind::Hand: return QCursor(Qt::PointingHandCursor);
+    default: break;
+  }
+  return makeStarCursor(kind);
+}
+
+}  // namespace qelvo::ui

@@ -1,0 +1,47 @@
+#include "ui/fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace qelvo::ui {
+
+QString songFamily() {
+  static const QString family = [] {
+  const QStringList families = QFontDatabase::families();
+  // "宋体" itself first, then look-alikes: a fixed half-width/full-width grid keeps the frame
+  // lines of dashes as long as they were drawn for.
+  for (const char* candidate : {"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC",
+                                "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
+    const QString name = QString::fromUtf8(candidate);
+    if (families.contains(name, Qt::CaseInsensitive)) return name;
+  }
+  return QString::fromUtf8("宋体");
+  }();
+  return family;
+}
+
+QFont fontFor(FontKind kind) {
+  switch (kind) {
+    case FontKind::Song12:
+    case FontKind::Song12Underlined: {
+      QFont font(songFamily());
+      font.setPixelSize(12);
+      font.setWeight(QFont::Normal);
+      font.setUnderline(kind == FontKind::Song12Underlined);
+      return font;
+    }
+    case FontKind::DefaultGui: {
+      // The systems this board is made for draw their default GUI font as the same 12-pixel
+      // "宋体"; the frame lines of dashes are measured for it.
+      QFont font(songFamily());
+      font.setPixelSize(12);
+      return font;
+    }
+    case FontKind::None:
+      break;
+  }
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+}  // namespace qelvo::ui

@@ -1,0 +1,58 @@
+#pragma once
+// The effect board's main window, built from its layout table: fixed frame, dark background
+// picture, transparent labels in stacking order, the page container, and every bound event
+// routed to the board's handlers.
+
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include "ui/board_handlers.h"
+#include "ui/layout_types.h"
+
+namespace qelvo::ui {
+
+class PageContainer;
+class TransparentLabel;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(BoardHandlers& handlers, QWidget* parent = nullptr);
+
+  QWidget* control(const QString& name) const;  // by object name, nullptr if none
+  QString caption(const QString& name) const;   // caption of a transparent label
+  void setCaption(const QString& name, const QString& text);  // repaints behind it
+  void selectPage(int index);                   // 0 … 5, shows exactly that page
+  int currentPage() const;
+  int knobLeft() const;                          // 音量拖动's left edge, client px
+  void setKnobLeft(int left);
+
+  // Raises the window's created event (every control exists, page 0 is shown).
+  void raiseCreated();
+  // Shows the window centred on its screen; once the window manager reports the frame, the
+  // client area is sized so that the outer size is the designed one.
+  void showCentred();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindEvents();
+  void run(const BindingSpec& binding, const MouseArgs& args);
+  void fitFrame(int attemptsLeft);
+  void centre();
+
+  BoardHandlers& handlers_;
+  PageContainer* pages_ = nullptr;
+  QHash<QString, QWidget*> controls_;
+  QImage background_;
+  QPixmap scaledBackground_;
+};
+
+}  // namespace qelvo::ui
