@@ -1,5 +1,7 @@
 #include "ui/cursors.h"
 
+#include "assets/resource_paths.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,21 +11,21 @@
 namespace qelvo::ui {
 namespace {
 
-constexpr int kHotX = 3;
-constexpr int kHotY = 2;
+constexpr int kHotX = assets::kCursorHotSpotX;
+constexpr int kHotY = assets::kCursorHotSpotY;
 
 struct StarCursor {
-  const char* file;  // resource, without suffix
+  const char* file;  // resource
   QRgb colour;
 };
 
 StarCursor starFor(CursorKind kind) {
   switch (kind) {
-    case CursorKind::PinkStar: return {":/cursors/star_pink", qRgb(0xff, 0x69, 0xb4)};
-    case CursorKind::CyanStar: return {":/cursors/star_cyan", qRgb(0x00, 0xff, 0xff)};
-    case CursorKind::GreenStar: return {":/cursors/star_green", qRgb(0x00, 0xff, 0x00)};
-    case CursorKind::YellowStar: return {":/cursors/star_yellow", qRgb(0xff, 0xff, 0x00)};
-    default: return {":/cursors/star_white", qRgb(0xff, 0xff, 0xff)};
+    case CursorKind::PinkStar: return {assets::kCursorPinkStar, qRgb(0xff, 0x69, 0xb4)};
+    case CursorKind::CyanStar: return {assets::kCursorCyanStar, qRgb(0x00, 0xff, 0xff)};
+    case CursorKind::GreenStar: return {assets::kCursorGreenStar, qRgb(0x00, 0xff, 0x00)};
+    case CursorKind::YellowStar: return {assets::kCursorYellowStar, qRgb(0xff, 0xff, 0x00)};
+    default: return {assets::kCursorWhiteStar, qRgb(0xff, 0xff, 0xff)};
   }
 }
 
@@ -62,10 +64,9 @@ QPixmap drawnStarCursor(QRgb colour) {
 
 QCursor makeStarCursor(CursorKind kind) {
   const StarCursor star = starFor(kind);
-  for (const char* suffix : {".cur", ".png"}) {
-    const QString path = QString::fromLatin1(star.file) + QString::fromLatin1(suffix);
-    if (!QFile::exists(path)) continue;
-    QPixmap pixmap(path);
+  const QString path = QString::fromLatin1(star.file);
+  if (QFile::exists(path)) {
+    const QPixmap pixmap(path);
     if (!pixmap.isNull()) return QCursor(pixmap, kHotX, kHotY);
   }
   return QCursor(drawnStarCursor(star.colour), kHotX, kHotY);

@@ -1,5 +1,7 @@
 #include "ui/pictures.h"
 
+#include "assets/resource_paths.h"
+
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
@@ -74,23 +76,23 @@ QImage withColourKey(const QImage& image, QRgb key) {
 }
 
 QImage mainBackground() {
-  QImage image = load(":/pictures/main_background.jpg");
+  QImage image = load(assets::kMainBackground);
   return image.isNull() ? drawnBackground() : image;
 }
 
 QIcon programIcon() {
-  QImage image = load(":/pictures/program_icon.ico");
+  QImage image = load(assets::kProgramIcon);
   return QIcon(QPixmap::fromImage(image.isNull() ? drawnIcon() : image));
 }
 
 QPixmap volumeTrack() {
-  QImage image = load(":/pictures/volume_track.jpg");
+  QImage image = load(assets::kVolumeTrack);
   return QPixmap::fromImage(image.isNull() ? drawnTrack() : image);
 }
 
 QPixmap volumeKnob() {
-  QImage image = load(":/pictures/volume_knob.bmp");
-  return QPixmap::fromImage(withColourKey(image.isNull() ? drawnKnob() : image, qRgb(0xff, 0x00, 0xff)));
+  QImage image = load(assets::kVolumeKnob);
+  return QPixmap::fromImage(withColourKey(image.isNull() ? drawnKnob() : image, assets::kVolumeKnobTransparentRgb));
 }
 
 }  // namespace qelvo::ui::pictures

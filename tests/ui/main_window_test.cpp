@@ -41,21 +41,10 @@ struct Bound {
   const char* call;
 };
 
-// Every bound label of the board, reached by a real click at its place on its page.
-TEST_F(MainWindowTest, EveryBoundLabelReachesItsHandler) {
+// The bound labels other than effects and stops (those are followed to the player in the
+// board's tests), each reached by a real click at its place on its page.
+TEST_F(MainWindowTest, BoundLabelsReachTheirHandlers) {
   const Bound table[] = {
-      {0, "常用鼓点1", "play 24 loop"}, {0, "常用鼓点2", "play 17 loop"}, {0, "常用鼓点3", "play 15 loop"},
-      {0, "常用鼓点4", "play 23 loop"}, {0, "常用鼓点5", "play 8 loop"},  {0, "常用鼓点6", "play 7 once"},
-      {1, "人物配音1", "play 19 once"}, {1, "人物配音2", "play 14 once"}, {1, "人物配音3", "play 10 once"},
-      {1, "人物配音4", "play 22 once"}, {1, "人物配音5", "play 20 once"}, {1, "人物配音6", "play 7 once"},
-      {2, "日常音效1", "play 12 once"}, {2, "日常音效2", "play 21 once"}, {2, "日常音效3", "play 11 once"},
-      {2, "日常音效4", "play 1 once"},  {2, "日常音效5", "play 13 once"}, {2, "日常音效6", "play 7 once"},
-      {3, "主持必备1", "play 25 once"}, {3, "主持必备2", "play 26 once"}, {3, "主持必备3", "play 18 once"},
-      {3, "主持必备4", "play 9 once"},  {3, "主持必备5", "play 16 once"}, {3, "主持必备6", "play 7 once"},
-      {4, "个人音效1", "play 2 once"},  {4, "个人音效2", "play 3 once"},  {4, "个人音效3", "play 4 once"},
-      {4, "个人音效4", "play 5 once"},  {4, "个人音效5", "play 6 once"},  {4, "个人音效6", "play 7 once"},
-      {0, "停止播放1", "stop"},         {1, "停止播放2", "stop"},         {2, "停止播放3", "stop"},
-      {3, "停止播放4", "stop"},         {4, "停止播放5", "stop"},
       {0, "常用鼓点", "page 0"},        {0, "人物配音", "page 1"},        {0, "日常音效", "page 2"},
       {0, "主持必备", "page 3"},        {0, "个人音效", "page 4"},        {0, "工具列表", "page 5"},
       {0, "置顶", "topmost"},           {0, "隐藏", "hide"},              {0, "退出", "exit"},
