@@ -1,10 +1,40 @@
 #include "shell/board.h"
 
 #include "assets/sound_assets.h"
+#include "platform/pulse/pulse_output_devices.h"
+#include "platform/qt/qt_message_box.h"
+#include "shell/settings/settings_file.h"
+
+#include <utility>
 
 namespace qelvo::shell {
 
-Board::Board(effects::Player& player) : player_(player), window_(std::make_unique<ui::MainWindow>(*this)) {}
+namespace {
+
+// 声卡输出2 of the main window.
+devices::SoundCardControls soundCardControls(ui::MainWindow& window) {
+  const QString label = QStringLiteral("声卡输出2");
+  return {[&window] { window.selectPage(5); },
+          [&window, label] { return window.caption(label).toStdString(); },
+          [&window, label](const std::string& text) { window.setCaption(label, QString::fromStdString(text)); }};
+}
+
+}  // namespace
+
+Board::Board(effects::Player& player, BoardServices services) : player_(player), services_(std::move(services)) {
+  if (!services_.outputDevices) {
+    ownOutputDevices_ = std::make_unique<platform::PulseOutputDevices>();
+    services_.outputDevices = ownOutputDevices_.get();
+  }
+  if (!services_.messages) {
+    ownMessages_ = std::make_unique<platform::QtMessageBox>();
+    services_.messages = ownMessages_.get();
+  }
+  if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
+  window_ = std::make_unique<ui::MainWindow>(*this);
+  soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
+                                                          *services_.messages, services_.settingsFile);
+}
 
 Board::~Board() {
   // The window goes first, so no handler runs while the rest is taken down.
@@ -25,8 +55,16 @@ void Board::playEffect(int asset, bool loop) {
 void Board::stopAll() { player_.stopAll(); }
 
 void Board::selectCategory(int page) {
-  window_->selectPage(page);
-  // Page 5 also shows the stored sound card: its refresh goes here.
+  // The tools page also shows the stored sound card.
+  if (page == 5) {
+    soundCard_->openToolsPage();
+  } else {
+    window_->selectPage(page);
+  }
 }
+
+void Board::detectSoundCard() { soundCard_->detect(); }
+
+void Board::confirmSoundCard() { soundCard_->confirm(); }
 
 }  // namespace qelvo::shell

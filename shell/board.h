@@ -1,17 +1,30 @@
 #pragma once
 // The board's wiring: the main window's events reach the subsystems through here.
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "devices/sound_card_check.h"
 #include "effects/player.h"
+#include "platform/message_box.h"
+#include "platform/output_devices.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
 
 namespace qelvo::shell {
 
+// The system services the handlers use. Whatever is left empty, the board takes the real
+// one for (tests put fakes here).
+struct BoardServices {
+  platform::OutputDevices* outputDevices = nullptr;  // sound-card check
+  platform::MessageBox* messages = nullptr;          // every message box
+  std::function<std::string()> settingsFile;         // path of 配置.ini at each access
+};
+
 class Board : public ui::BoardHandlers {
  public:
-  explicit Board(effects::Player& player);
+  explicit Board(effects::Player& player, BoardServices services = {});
   ~Board() override;
 
   ui::MainWindow& window() { return *window_; }
@@ -24,9 +37,17 @@ class Board : public ui::BoardHandlers {
   void stopAll() override;
   void selectCategory(int page) override;
 
+  // Sound-card line of the tools page.
+  void detectSoundCard() override;
+  void confirmSoundCard() override;
+
  private:
   effects::Player& player_;
+  std::unique_ptr<platform::OutputDevices> ownOutputDevices_;
+  std::unique_ptr<platform::MessageBox> ownMessages_;
+  BoardServices services_;
   std::unique_ptr<ui::MainWindow> window_;
+  std::unique_ptr<devices::SoundCardCheck> soundCard_;
 };
 
 }  // namespace qelvo::shell

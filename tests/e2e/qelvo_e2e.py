@@ -263,3 +263,47 @@ def scoped(*objs):
         for o in reversed(objs):
             with contextlib.suppress(Exception):
                 o.stop()
+
+
+# ---------------------------------------------------------------- settings file and message boxes
+
+# Centres of the sound-card controls in the main window's client coordinates (the tools
+# page lies in 选择夹1 at 3, 58).
+SOUND_CARD_POINTS = {"工具列表": (310, 25), "声卡检测": (3 + 287, 58 + 55), "声卡确定": (3 + 317, 58 + 55)}
+
+
+def read_setting(path, section, key):
+    """Value under [section] key of a settings file (GB18030) as the board reads it, or None."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("gb18030", errors="replace")
+    except FileNotFoundError:
+        return None
+    blanks = " \t\v\f\r"
+    current = None
+    for line in text.split("\n"):
+        body = line.strip(blanks)
+        if body.startswith("["):
+            current = body[1:].split("]", 1)[0].strip(blanks)
+        elif "=" in body and current is not None and current.lower() == section.lower():
+            name, value = body.split("=", 1)
+            if name.strip(blanks).lower() == key.lower():
+                value = value.strip(blanks)
+                if len(value) >= 2 and value[0] in "\"'" and value[-1] == value[0]:
+                    value = value[1:-1]
+                return value
+    return None
+
+
+def close_message_box(title, timeout=10):
+    """Waits for a message box with exactly this title, presses its OK with Return and waits
+    until it is gone. Returns the box's window id."""
+    box = wait_for_window(title, timeout=timeout)
+    run("xdotool", "windowactivate", "--sync", box, check=False)
+    run("xdotool", "key", "--clearmodifiers", "Return")
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if box not in run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False).stdout.split():
+            return box
+        time.sleep(0.1)
+    raise AssertionError(f"the message box {title!r} did not close")
