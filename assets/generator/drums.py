@@ -22,7 +22,6 @@ def kick(rate, tune=1.0, length=0.35):
         out[i] = math.sin(ph) * math.exp(-t / 0.16)
     click = highpass([random.Random(1).uniform(-1, 1) for _ in range(int(0.004 * rate))], 1500, rate)
     add_into(out, click, 0, 0.35)
-    out[0] = 0.3  # firm transient on the very first sample
     return out
 
 

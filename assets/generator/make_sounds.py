@@ -15,12 +15,17 @@ from multiprocessing import Pool
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import clips  # noqa: E402
+from synth import active_rms, limit  # noqa: E402
 from wav_layout import CATALOGUE, wav_image  # noqa: E402
 
 OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sounds")
-MAX_PEAK = 0.95        # headroom: nothing reaches full scale
-MIN_PEAK = 0.5         # loud enough to hear clearly
+MAX_PEAK = 0.93        # headroom: nothing reaches full scale
+MAX_LIMITING = 2.0     # at most 6 dB of peak reduction to reach the loudness target
 MAX_LEAD_SECONDS = 0.005
+# How loud each clip sounds while it sounds (RMS of its non-silent parts, dBFS). Clips of
+# steady pure tones sit lower, as a phone line does.
+TARGET_DB = -16.0
+TARGET_DB_BY_CLIP = {12: -17.0, 21: -17.0}
 
 
 def first_audible(channels, bits):
@@ -39,10 +44,12 @@ def render(number):
     channels = clips.RECIPES[number](clip)
     channels = [list(c[:clip.frames]) + [0.0] * max(0, clip.frames - len(c)) for c in channels]
     top = max(max(abs(v) for v in ch) for ch in channels)
-    if top > MAX_PEAK or top < MIN_PEAK:
-        g = min(MAX_PEAK, max(MIN_PEAK, top)) / top if top else 1.0
-        channels = [[v * g for v in ch] for ch in channels]
-        top *= g
+    target = 10.0 ** (TARGET_DB_BY_CLIP.get(number, TARGET_DB) / 20.0)
+    g = min(target / active_rms(channels, clip.rate), MAX_PEAK * MAX_LIMITING / top)
+    channels = [[v * g for v in ch] for ch in channels]
+    if top * g > MAX_PEAK:
+        channels = limit(channels, clip.rate, MAX_PEAK)
+    top = max(max(abs(v) for v in ch) for ch in channels)
     lead = first_audible(channels, clip.bits)
     if lead > MAX_LEAD_SECONDS * clip.rate:
         raise AssertionError(f"SFX{number:02d}: silent for {lead} frames at the start")
@@ -50,10 +57,9 @@ def render(number):
     path = os.path.join(OUT_DIR, f"SFX{number:02d}.wav")
     with open(path, "wb") as f:
         f.write(image)
-    energy = sum(v * v for ch in channels for v in ch) / (clip.frames * clip.channels)
-    rms_db = 10 * math.log10(energy) if energy > 0 else -999
+    loud = 20 * math.log10(active_rms(channels, clip.rate))
     return (f"SFX{number:02d}  {clip.seconds:6.2f} s  peak {20 * math.log10(top):6.1f} dBFS  "
-            f"rms {rms_db:6.1f} dBFS  lead {lead} frames  {len(image)} bytes")
+            f"active rms {loud:6.1f} dBFS  lead {lead} frames  {len(image)} bytes")
 
 
 def main(argv):

@@ -150,6 +150,13 @@ def trim_leading(x, threshold=0.01):
     return x
 
 
+def trim_trailing(x, threshold=0.002):
+    for i in range(len(x) - 1, -1, -1):
+        if abs(x[i]) >= threshold:
+            return x[:i + 1]
+    return x
+
+
 def fit(x, n, fade=0.02, rate=11025):
     """Cuts or pads to exactly n samples; a cut end is faded out."""
     if len(x) >= n:
@@ -210,3 +217,41 @@ def delay_echo(x, rate, delay, feedback, mix, taps=6):
         add_into(out, x, d * k, g)
         g *= feedback
     return out
+
+
+def active_rms(channels, rate, floor_db=-45.0, window=0.1):
+    """RMS over the 100 ms windows that are not near-silent: how loud a clip sounds while
+    it sounds, whatever its pauses."""
+    win = max(1, int(window * rate))
+    n = len(channels[0])
+    floor = 10.0 ** (floor_db / 10.0)
+    active = []
+    for start in range(0, max(1, n - win + 1), win):
+        e = 0.0
+        for ch in channels:
+            seg = ch[start:start + win]
+            e += sum(v * v for v in seg) / max(1, len(seg))
+        e /= len(channels)
+        if e > floor:
+            active.append(e)
+    return math.sqrt(sum(active) / len(active)) if active else 0.0
+
+
+def limit(channels, rate, ceiling, attack=0.002, release=0.06):
+    """Linked look-ahead peak limiter: the gain falls ahead of each peak that would pass the
+    ceiling and recovers afterwards, so no sample exceeds it."""
+    n = len(channels[0])
+    need = [1.0] * n
+    for i in range(n):
+        p = max(abs(ch[i]) for ch in channels)
+        if p > ceiling:
+            need[i] = ceiling / p
+    ka = 1.0 - math.exp(-1.0 / (attack * rate))
+    kr = 1.0 - math.exp(-1.0 / (release * rate))
+    for i in range(n - 2, -1, -1):
+        need[i] = min(need[i], need[i + 1] + (1.0 - need[i + 1]) * ka)
+    g = 1.0
+    for i in range(n):
+        g = min(need[i], g + (1.0 - g) * kr)
+        need[i] = g
+    return [[v * gi for v, gi in zip(ch, need)] for ch in channels]
