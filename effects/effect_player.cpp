@@ -1,0 +1,114 @@
+#include "effects/effect_player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+
+#include "effects/wav_image.h"
+
+namespace qelvo::effects {
+
+struct EffectPlayer::Clip {
+  std::vector<std::uint8_t> samples;
+  platform::PcmFormat format;
+  bool loop = false;
+
+  std::mutex mutex;                          // guards stopped and output
+  bool stopped = false;
+  platform::AudioOutput* output = nullptr;   // set while the worker feeds it
+  std::atomic<bool> finished{false};         // the worker has nothing left to do
+};
+
+EffectPlayer::EffectPlayer(platform::AudioOutputFactory& outputs) : outputs_(outputs) {}
+
+EffectPlayer::~EffectPlayer() {
+  stopAll();
+  std::vector<Worker> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers) w.thread.join();
+}
+
+bool EffectPlayer::play(std::span<const std::uint8_t> image, bool loop) {
+  const auto wav = parseWavImage(image);
+  if (!wav) return false;
+
+  auto clip = std::make_shared<Clip>();
+  clip->samples.assign(wav->samples.begin(), wav->samples.end());
+  clip->format = wav->format;
+  clip->loop = loop;
+
+  std::vector<std::thread> finished;
+  {
+    std::lock_guard lock(mutex_);
+    joinFinishedLocked(finished);
+    try {
+      std::thread thread([this, clip] { stream(*clip); });
+      sounding_.push_back(clip);
+      workers_.push_back({clip, std::move(thread)});
+    } catch (const std::system_error&) {
+      return false;  // no thread to be had: the clip stays silent
+    }
+  }
+  for (auto& t : finished) t.join();
+  return true;
+}
+
+void EffectPlayer::stopAll() {
+  std::vector<std::thread> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& clip : sounding_) {
+      std::lock_guard clipLock(clip->mutex);
+      clip->stopped = true;
+      if (clip->output) clip->output->reset();
+    }
+    sounding_.clear();
+    joinFinishedLocked(finished);
+  }
+  for (auto& t : finished) t.join();
+}
+
+std::size_t EffectPlayer::soundingCount() const {
+  std::lock_guard lock(mutex_);
+  return sounding_.size();
+}
+
+// Hands over the threads of workers that are done; joining them takes no time.
+void EffectPlayer::joinFinishedLocked(std::vector<std::thread>& out) {
+  auto done = std::stable_partition(workers_.begin(), workers_.end(),
+                                    [](const Worker& w) { return !w.clip->finished.load(); });
+  for (auto it = done; it != workers_.end(); ++it) out.push_back(std::move(it->thread));
+  workers_.erase(done, workers_.end());
+}
+
+void EffectPlayer::stream(Clip& clip) {
+  std::unique_ptr<platform::AudioOutput> output = outputs_.open(clip.format);
+  bool attached = false;
+  if (output) {
+    std::lock_guard lock(clip.mutex);
+    if (!clip.stopped) {
+      clip.output = output.get();
+      attached = true;
+    }
+  }
+  if (attached) {
+    bool ok = true;
+    do {
+      ok = output->write(clip.samples.data(), clip.samples.size());
+    } while (ok && clip.loop);
+    if (ok) output->drain();
+    std::lock_guard lock(clip.mutex);
+    clip.output = nullptr;
+  }
+  output.reset();
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sounding_, [&](const std::shared_ptr<Clip>& c) { return c.get() == &clip; });
+  }
+  clip.finished.store(true);
+}
+
+}  // namespace qelvo::effects

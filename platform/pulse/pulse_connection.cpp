@@ -1,0 +1,141 @@
+#include "platform/pulse/pulse_connection.h"
+
+#include <mutex>
+
+#include <pulse/mainloop-api.h>
+#include <pulse/timeval.h>
+
+namespace qelvo::platform::pulse {
+namespace {
+
+constexpr char kClientName[] = "Qelvo";
+
+struct Timer {
+  PulseConnection* connection;
+  bool fired = false;
+};
+
+void onTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata) {
+  auto* timer = static_cast<Timer*>(userdata);
+  timer->fired = true;
+  api->time_free(e);
+  timer->connection->signal();
+}
+
+}  // namespace
+
+std::shared_ptr<PulseConnection> PulseConnection::shared() {
+  static std::mutex mutex;
+  static std::weak_ptr<PulseConnection> instance;
+  std::lock_guard lock(mutex);
+  auto c = instance.lock();
+  if (!c) {
+    c = std::make_shared<PulseConnection>();
+    instance = c;
+  }
+  return c;
+}
+
+PulseConnection::PulseConnection() {
+  loop_ = pa_threaded_mainloop_new();
+  if (loop_ && pa_threaded_mainloop_start(loop_) == 0) running_ = true;
+}
+
+PulseConnection::~PulseConnection() {
+  if (!loop_) return;
+  if (running_) {
+    pa_threaded_mainloop_lock(loop_);
+    dropContext();
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+  }
+  pa_threaded_mainloop_free(loop_);
+}
+
+PulseConnection::Lock::Lock(PulseConnection& c) : c_(c) {
+  if (c_.running_) pa_threaded_mainloop_lock(c_.loop_);
+}
+
+PulseConnection::Lock::~Lock() {
+  if (c_.running_) pa_threaded_mainloop_unlock(c_.loop_);
+}
+
+void PulseConnection::dropContext() {
+  if (!context_) return;
+  pa_context_set_state_callback(context_, nullptr, nullptr);
+  pa_context_disconnect(context_);
+  pa_context_unref(context_);
+  context_ = nullptr;
+}
+
+void PulseConnection::onContextState(pa_context*, void* self) {
+  static_cast<PulseConnection*>(self)->signal();
+}
+
+pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point deadline) {
+  if (!running_) return nullptr;
+  for (;;) {
+    if (context_) {
+      switch (pa_context_get_state(context_)) {
+        case PA_CONTEXT_READY:
+          return context_;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+          // The server went away since; try afresh below.
+          dropContext();
+          break;
+        default:
+          // Someone else is connecting: wait for the outcome.
+          if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+          wait(deadline);
+          continue;
+      }
+    }
+    pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
+    if (!c) return nullptr;
+    pa_context_set_state_callback(c, &PulseConnection::onContextState, this);
+    // No autospawn: a missing server fails at once instead of after a start attempt.
+    if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      pa_context_set_state_callback(c, nullptr, nullptr);
+      pa_context_unref(c);
+      return nullptr;
+    }
+    context_ = c;
+    for (;;) {
+      const pa_context_state_t s = pa_context_get_state(c);
+      if (s == PA_CONTEXT_READY) return c;
+      if (!PA_CONTEXT_IS_GOOD(s) || std::chrono::steady_clock::now() >= deadline) {
+        if (context_ == c) dropContext();
+        return nullptr;
+      }
+      wait(deadline);
+      if (context_ != c) break;  // replaced meanwhile by another caller; look again
+    }
+  }
+}
+
+void PulseConnection::wait() {
+  if (running_) pa_threaded_mainloop_wait(loop_);
+}
+
+void PulseConnection::wait(std::chrono::steady_clock::time_point deadline) {
+  if (!running_) return;
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return;
+  struct timeval tv;
+  pa_gettimeofday(&tv);
+  pa_timeval_add(&tv, static_cast<pa_usec_t>(
+                          std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1));
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  Timer timer{this};
+  pa_time_event* event = api->time_new(api, &tv, &onTimer, &timer);
+  pa_threaded_mainloop_wait(loop_);
+  // A timer that fired has freed itself; one that did not must not fire later.
+  if (event && !timer.fired) api->time_free(event);
+}
+
+void PulseConnection::signal() {
+  if (running_) pa_threaded_mainloop_signal(loop_, 0);
+}
+
+}  // namespace qelvo::platform::pulse

@@ -1,0 +1,55 @@
+#pragma once
+// The process's one connection to the sound server: a threaded main loop and a context that
+// is made again whenever the server has gone away (restarted, or not there yet).
+
+#include <chrono>
+#include <memory>
+
+#include <pulse/context.h>
+#include <pulse/thread-mainloop.h>
+
+namespace qelvo::platform::pulse {
+
+class PulseConnection {
+ public:
+  // Shared by every user in the process; made on first use.
+  static std::shared_ptr<PulseConnection> shared();
+
+  PulseConnection();
+  ~PulseConnection();
+  PulseConnection(const PulseConnection&) = delete;
+  PulseConnection& operator=(const PulseConnection&) = delete;
+
+  // Holds the main loop's lock; every call below needs it.
+  class Lock {
+   public:
+    explicit Lock(PulseConnection& c);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    PulseConnection& c_;
+  };
+
+  // A context that is ready, connecting first when there is none; nullptr when the loop
+  // could not start, the server is missing or it did not answer before the deadline.
+  pa_context* readyContext(std::chrono::steady_clock::time_point deadline);
+
+  // Sleeps until a callback signals or the deadline passes (lock held).
+  void wait(std::chrono::steady_clock::time_point deadline);
+  // Sleeps until a callback signals (lock held).
+  void wait();
+  // Wakes every waiter; callable from the loop's callbacks.
+  void signal();
+
+ private:
+  static void onContextState(pa_context* c, void* self);
+  void dropContext();
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  bool running_ = false;
+  pa_context* context_ = nullptr;
+};
+
+}  // namespace qelvo::platform::pulse
