@@ -8,6 +8,7 @@ namespace qelvo::platform {
 void QtMessageBox::show(const std::string& text, const std::string& title, Icon icon) {
   QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);  // device names and the like are never markup
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
