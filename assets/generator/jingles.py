@@ -3,7 +3,7 @@
 import drums
 from mixing import BRASS, bell, midi, note, stereo_of
 from speech import say
-from synth import add_into, fade_out, lowpass, noise, normalize, scale, seconds, zeros
+from synth import add_into, fade_out, lowpass, noise, normalize, seconds, zeros
 
 
 def chord_sequence(rate, chords, beat, harmonics=BRASS, decay=1.2, attack=0.015, ring=0.25,

@@ -5,7 +5,8 @@ from mixing import midi
 
 
 def drum_24(clip):
-    # Straight rock beat, two bars: kick on 1 and 3 (with pickups), snare on 2 and 4, eighth hats.
+    # 2 bars in 158126 frames at 44100 Hz: 133.9 beats a minute.
+    # Straight rock beat: kick on 1 and 3 (with pickups), snare on 2 and 4, eighth hats.
     r = clip.rate
     loop = drums.Loop(clip.frames, r, bars=2, stereo=False)
     loop.pattern("x.....x.x.......x.....x...x.x...", drums.kick(r), 1.0)
@@ -16,7 +17,8 @@ def drum_24(clip):
 
 
 def drum_17(clip):
-    # Four bars of disco: four-on-the-floor, off-beat open hats, claps, a walking bass.
+    # 4 bars in 144691 frames at 22050 Hz: 146.3 beats a minute.
+    # Disco: four-on-the-floor, off-beat open hats, claps, a walking bass.
     r = clip.rate
     loop = drums.Loop(clip.frames, r, bars=4)
     loop.pattern("x...x...x...x...", drums.kick(r), 1.0)
@@ -36,6 +38,7 @@ def drum_17(clip):
 
 
 def drum_15(clip):
+    # 2 bars in 82330 frames at 22050 Hz: 128.6 beats a minute.
     # House groove: steady kick, claps on 2 and 4, shaker sixteenths, open hat off-beats.
     r = clip.rate
     loop = drums.Loop(clip.frames, r, bars=2)
@@ -48,6 +51,7 @@ def drum_15(clip):
 
 
 def drum_23(clip):
+    # 2 bars in 81709 frames at 22050 Hz: 129.5 beats a minute.
     # Funky breakbeat with ghost notes and a little swing.
     r = clip.rate
     loop = drums.Loop(clip.frames, r, bars=2)
@@ -61,6 +65,7 @@ def drum_23(clip):
 
 
 def drum_08(clip):
+    # 2 bars in 81921 frames at 22050 Hz: 129.2 beats a minute.
     # Tom groove: tribal toms around the stereo field, kick and rim clicks.
     r = clip.rate
     loop = drums.Loop(clip.frames, r, bars=2)

@@ -22,10 +22,8 @@ OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sounds
 MAX_PEAK = 0.93        # headroom: nothing reaches full scale
 MAX_LIMITING = 2.0     # at most 6 dB of peak reduction to reach the loudness target
 MAX_LEAD_SECONDS = 0.005
-# How loud each clip sounds while it sounds (RMS of its non-silent parts, dBFS). Clips of
-# steady pure tones sit lower, as a phone line does.
+# How loud each clip sounds while it sounds: RMS of its non-silent parts, in dBFS.
 TARGET_DB = -16.0
-TARGET_DB_BY_CLIP = {12: -17.0, 21: -17.0}
 
 
 def first_audible(channels, bits):
@@ -44,7 +42,7 @@ def render(number):
     channels = clips.RECIPES[number](clip)
     channels = [list(c[:clip.frames]) + [0.0] * max(0, clip.frames - len(c)) for c in channels]
     top = max(max(abs(v) for v in ch) for ch in channels)
-    target = 10.0 ** (TARGET_DB_BY_CLIP.get(number, TARGET_DB) / 20.0)
+    target = 10.0 ** (TARGET_DB / 20.0)
     g = min(target / active_rms(channels, clip.rate), MAX_PEAK * MAX_LIMITING / top)
     channels = [[v * g for v in ch] for ch in channels]
     if top * g > MAX_PEAK:

@@ -3,8 +3,7 @@
 import math
 import random
 
-from synth import TAU, add_into, scale, seconds, zeros
-from speech import say
+from synth import TAU, add_into, seconds
 
 
 def stereo_of(mono, width=0.0, rate=11025, seed=0):
@@ -73,9 +72,4 @@ def bell(freq, length, rate):
         for i in range(n):
             out[i] += amp * math.sin(TAU * f * i / rate) * math.exp(-i / (tau * rate))
     return out
-
-
-def phrase(text, clip, gain=1.0, **kw):
-    return scale(say(text, clip.rate, **kw), gain)
-
 

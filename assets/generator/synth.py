@@ -14,36 +14,6 @@ def seconds(t, rate):
     return int(round(t * rate))
 
 
-def sine(freq, n, rate, phase=0.0):
-    w = TAU * freq / rate
-    return [math.sin(phase + w * i) for i in range(n)]
-
-
-def sweep(f0, f1, n, rate, shape=1.0):
-    """Sine whose frequency glides from f0 to f1 (shape > 1 bends the glide towards the end)."""
-    out = [0.0] * n
-    ph = 0.0
-    for i in range(n):
-        f = f0 + (f1 - f0) * (i / max(1, n - 1)) ** shape
-        ph += TAU * f / rate
-        out[i] = math.sin(ph)
-    return out
-
-
-def tone_from_track(freqs, rate, harmonics=(1.0,)):
-    """Additive tone following a per-sample frequency track."""
-    out = [0.0] * len(freqs)
-    ph = 0.0
-    for i, f in enumerate(freqs):
-        ph += TAU * f / rate
-        s = 0.0
-        for k, a in enumerate(harmonics, start=1):
-            if a and k * f < rate * 0.45:
-                s += a * math.sin(k * ph)
-        out[i] = s
-    return out
-
-
 def noise(n, seed):
     rnd = random.Random(seed)
     return [rnd.uniform(-1.0, 1.0) for _ in range(n)]
@@ -89,22 +59,6 @@ def exp_decay(n, rate, tau):
         out[i] = g
         g *= k
     return out
-
-
-def adsr(n, rate, attack, release, sustain_shape=1.0):
-    """Linear attack, flat hold, linear release, fitting exactly n samples."""
-    a = max(1, seconds(attack, rate))
-    r = max(1, seconds(release, rate))
-    out = [sustain_shape] * n
-    for i in range(min(a, n)):
-        out[i] = sustain_shape * i / a
-    for i in range(min(r, n)):
-        out[n - 1 - i] = min(out[n - 1 - i], sustain_shape * i / r)
-    return out
-
-
-def mul(x, y):
-    return [a * b for a, b in zip(x, y)]
 
 
 def scale(x, g):
@@ -191,32 +145,6 @@ def pan_track(x, positions):
         left[i] = v * math.cos(a)
         right[i] = v * math.sin(a)
     return left, right
-
-
-def resample_linear(x, ratio):
-    """Plays x at `ratio` times its speed (ratio > 1 is higher and shorter)."""
-    n = int(len(x) / ratio)
-    out = [0.0] * n
-    last = len(x) - 1
-    for i in range(n):
-        p = i * ratio
-        k = int(p)
-        if k >= last:
-            out[i] = x[last]
-        else:
-            f = p - k
-            out[i] = x[k] * (1.0 - f) + x[k + 1] * f
-    return out
-
-
-def delay_echo(x, rate, delay, feedback, mix, taps=6):
-    out = list(x)
-    d = seconds(delay, rate)
-    g = mix
-    for k in range(1, taps + 1):
-        add_into(out, x, d * k, g)
-        g *= feedback
-    return out
 
 
 def active_rms(channels, rate, floor_db=-45.0, window=0.1):

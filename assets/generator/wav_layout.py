@@ -7,6 +7,7 @@ clip 20 has an odd-length "data" chunk, its pad byte, and a trailing "fact" chun
 """
 
 import struct
+import sys
 from array import array
 from dataclasses import dataclass
 
@@ -103,7 +104,6 @@ def pcm_bytes(clip, channels):
                 out[i * step + c] = 32767 if v > 32767 else (-32768 if v < -32768 else v)
         if out.itemsize != 2:
             raise RuntimeError("unexpected short size")
-        import sys
         if sys.byteorder != "little":
             out.byteswap()
         return out.tobytes()

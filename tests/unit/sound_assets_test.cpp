@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +32,8 @@ struct ClipCase {
   std::uint32_t dataBytes;
   std::vector<Chunk> chunks;  // after the 12-byte RIFF header, in file order
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << "SFX" << c.number; }
 
 std::vector<Chunk> plain(std::uint32_t data) { return {{"fmt ", 16}, {"data", data}}; }
 
@@ -131,6 +136,36 @@ TEST_P(SoundAssetTest, ImageMatchesTheCatalogue) {
       EXPECT_EQ(le32(image, bodies[i]), c.dataBytes / std::uint32_t(c.align)) << "frames";
     }
   }
+}
+
+// The board measures its latency to the first sample that is not silence, so every clip
+// must start sounding at once; and none may clip or be too quiet to hear.
+TEST_P(SoundAssetTest, StartsAtOnceAndStaysBelowFullScale) {
+  const ClipCase& c = GetParam();
+  const std::span<const std::uint8_t> image = sound(c.number);
+  std::vector<std::size_t> bodies;
+  const std::vector<Chunk> chunks = chunksOf(image, bodies);
+  std::size_t data = 0;
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (chunks[i].tag == "data") data = bodies[i];
+  ASSERT_NE(data, 0u);
+
+  const std::size_t samples = c.dataBytes / std::uint32_t(c.bits / 8);
+  auto sample = [&](std::size_t k) -> int {  // signed, in 16-bit units
+    if (c.bits == 8) return (int(image[data + k]) - 128) * 256;
+    return std::int16_t(le16(image, data + 2 * k));
+  };
+  std::size_t firstSound = samples;
+  int peak = 0;
+  for (std::size_t k = 0; k < samples; ++k) {
+    const int v = std::abs(sample(k));
+    if (v != 0 && firstSound == samples) firstSound = k;
+    peak = std::max(peak, v);
+  }
+  const double leadSeconds = double(firstSound / std::size_t(c.channels)) / c.rate;
+  EXPECT_LT(leadSeconds, 0.005);
+  EXPECT_LT(peak, 32767) << "reaches full scale";
+  EXPECT_GT(peak, 32768 / 5) << "quieter than -14 dBFS";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SoundAssetTest, testing::ValuesIn(catalogue()),
