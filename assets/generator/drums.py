@@ -25,13 +25,16 @@ def kick(rate, tune=1.0, length=0.35):
     return out
 
 
-def snare(rate, tone=185.0, length=0.25, seed=2):
+def snare(rate, tone=185.0, length=0.45, seed=2):
     n = int(length * rate)
     rnd = random.Random(seed)
-    nz = highpass([rnd.uniform(-1, 1) for _ in range(n)], 900, rate)
-    env = exp_decay(n, rate, 0.06)
-    body = [math.sin(TAU * tone * i / rate) * math.exp(-i / (0.05 * rate)) for i in range(n)]
-    return [0.75 * a * e + 0.55 * b for a, e, b in zip(nz, env, body)]
+    raw = [rnd.uniform(-1, 1) for _ in range(n)]
+    wires = highpass(raw, 1200, rate)
+    crack = biquad_bandpass(raw, 3500 if rate > 11025 else 2500, 1.0, rate)
+    env = exp_decay(n, rate, 0.065)
+    body = [(math.sin(TAU * tone * i / rate) + 0.5 * math.sin(TAU * tone * 1.6 * i / rate))
+            * math.exp(-i / (0.045 * rate)) for i in range(n)]
+    return [(0.7 * a + 0.5 * c) * e + 0.5 * b for a, c, e, b in zip(wires, crack, env, body)]
 
 
 def clap(rate, seed=3):
@@ -50,10 +53,10 @@ def clap(rate, seed=3):
 
 
 def hat(rate, open_=False, seed=4):
-    n = int((0.32 if open_ else 0.06) * rate)
+    n = int((0.7 if open_ else 0.12) * rate)
     rnd = random.Random(seed)
-    cutoff = min(7000.0, rate * 0.3)
-    nz = highpass(highpass([rnd.uniform(-1, 1) for _ in range(n)], cutoff, rate), cutoff, rate)
+    cutoff = min(6000.0, rate * 0.27)
+    nz = highpass([rnd.uniform(-1, 1) for _ in range(n)], cutoff, rate)
     # metallic colour: a few detuned square partials
     metal = [0.0] * n
     for f in (317.0, 421.0, 534.0, 731.0, 879.0):
@@ -62,8 +65,8 @@ def hat(rate, open_=False, seed=4):
             for i in range(n):
                 metal[i] += 0.12 * (1.0 if math.sin(TAU * ff * i / rate) > 0 else -1.0)
     metal = highpass(metal, cutoff, rate)
-    env = exp_decay(n, rate, 0.11 if open_ else 0.014)
-    return [(0.8 * a + 0.5 * m) * e for a, m, e in zip(nz, metal, env)]
+    env = exp_decay(n, rate, 0.12 if open_ else 0.018)
+    return [(1.1 * a + 0.6 * m) * e for a, m, e in zip(nz, metal, env)]
 
 
 def tom(rate, pitch=140.0, length=0.4):
@@ -102,15 +105,39 @@ def bass_note(rate, freq, length):
     return lowpass(out, 900, rate)
 
 
+def _fade_tail(sound, rate, seconds_=0.005):
+    """Ends a hit on silence, whatever is left of its decay."""
+    n = len(sound)
+    f = min(n, max(1, int(seconds_ * rate)))
+    out = list(sound)
+    for i in range(f):
+        out[n - 1 - i] *= i / f
+    return out
+
+
 class Loop:
     """Mixes hits onto a circular track of exactly `frames` samples per channel."""
 
-    def __init__(self, frames, rate, bars, steps_per_bar=16, stereo=True):
+    def __init__(self, frames, rate, bars, steps_per_bar=16, stereo=True, seed=1):
         self.frames = frames
         self.rate = rate
         self.steps = bars * steps_per_bar
         self.left = zeros(frames)
         self.right = zeros(frames) if stereo else None
+        self.rnd = random.Random(seed)
+
+    def room(self, amount=0.12):
+        """A small room around the whole kit; its reflections wrap round like the hits do."""
+        taps = [(0.011, 0.017), (0.019, 0.013), (0.029, 0.034), (0.041, 0.046), (0.057, 0.052)]
+        dry_l = list(self.left)
+        dry_r = list(self.right) if self.right is not None else None
+        g = amount
+        for k, (dl, dr) in enumerate(taps):
+            sign = -1.0 if k % 2 else 1.0
+            add_into(self.left, dry_l, int(dl * self.rate), sign * g, wrap=True)
+            if dry_r is not None:
+                add_into(self.right, dry_r, int(dr * self.rate), sign * g, wrap=True)
+            g *= 0.7
 
     def at(self, step, swing=0.0):
         pos = step * self.frames / self.steps
@@ -119,6 +146,7 @@ class Loop:
         return int(round(pos)) % self.frames
 
     def hit(self, step, sound, gain=1.0, pan=0.0, swing=0.0):
+        sound = _fade_tail(sound, self.rate)
         start = self.at(step, swing)
         a = (pan + 1.0) * math.pi / 4.0
         if self.right is None:
@@ -135,6 +163,7 @@ class Loop:
             if c == ".":
                 continue
             g = gain * (0.55 if c == "o" else (1.25 if c == "X" else 1.0))
+            g *= self.rnd.uniform(0.9, 1.05)  # a drummer never hits twice alike
             self.hit(k, sound, g, pan, swing)
 
     def step_length(self):

@@ -13,6 +13,7 @@ def drum_24(clip):
     loop.pattern("....x.......x.......x.......x..o", drums.snare(r), 0.8)
     loop.pattern("x.o.x.o.x.o.x.o.x.o.x.o.x.o.x.x.", drums.hat(r), 0.35)
     loop.hit(0, drums.hat(r, open_=True), 0.25)
+    loop.room(0.1)
     return [loop.left]
 
 
@@ -32,8 +33,10 @@ def drum_17(clip):
     for bar in range(4):
         for s, m in bass:
             loop.hit(bar * 16 + s, drums.bass_note(r, midi(m + roots[bar]), step * 1.8), 0.45)
+    loop.hit(0, drums.hat(r, open_=True, seed=8), 0.3, pan=-0.5)
     loop.hit(60, drums.tom(r, 180), 0.5, pan=-0.4)
     loop.hit(62, drums.tom(r, 130), 0.5, pan=0.4)
+    loop.room(0.12)
     return [loop.left, loop.right]
 
 
@@ -47,6 +50,7 @@ def drum_15(clip):
     loop.pattern("..x...x...x...x.", drums.hat(r, open_=True), 0.2, pan=0.3)
     loop.pattern("xooxxooxxooxxoox", drums.shaker(r), 0.2, pan=-0.35)
     loop.pattern("...........x..x.", drums.rim(r), 0.25, pan=0.5)
+    loop.room(0.12)
     return [loop.left, loop.right]
 
 
@@ -61,6 +65,7 @@ def drum_23(clip):
     loop.pattern("x.x.x.x.x.x.x.x.", drums.hat(r), 0.3, pan=0.25, swing=sw)
     loop.hit(14, drums.hat(r, open_=True), 0.25, pan=0.25)
     loop.hit(30, drums.hat(r, open_=True), 0.25, pan=0.25)
+    loop.room(0.12)
     return [loop.left, loop.right]
 
 
@@ -75,6 +80,7 @@ def drum_08(clip):
     loop.pattern("x.......x..x....", drums.tom(r, 170), 0.5, pan=0.5)
     loop.pattern("x.xxx.xxx.xxx.xx", drums.rim(r), 0.18, pan=0.2)
     loop.pattern("x.o.x.o.x.o.x.o.", drums.shaker(r), 0.18, pan=-0.2)
+    loop.room(0.12)
     return [loop.left, loop.right]
 
 

@@ -42,7 +42,7 @@ TEST(AssetPictures, EveryPictureAndCursorLoadsInItsFormatAndSize) {
       EXPECT_TRUE(format == "cur" || format == "ico") << format.toStdString();
     else
       EXPECT_EQ(format.toStdString(), c.format);
-    EXPECT_EQ(reader.imageCount() > 1 ? reader.imageCount() : 1, 1);
+    EXPECT_LE(reader.imageCount(), 1) << "one image per file";
     const QImage image = reader.read();
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(image.size(), c.size);
