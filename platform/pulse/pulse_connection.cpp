@@ -39,6 +39,11 @@ std::shared_ptr<PulseConnection> PulseConnection::shared() {
 PulseConnection::PulseConnection() {
   loop_ = pa_threaded_mainloop_new();
   if (loop_ && pa_threaded_mainloop_start(loop_) == 0) running_ = true;
+  if (running_) {
+    // Connect ahead of the first use, without waiting, so the first clip starts sooner.
+    Lock lock(*this);
+    startConnecting();
+  }
 }
 
 PulseConnection::~PulseConnection() {
@@ -72,44 +77,42 @@ void PulseConnection::onContextState(pa_context*, void* self) {
   static_cast<PulseConnection*>(self)->signal();
 }
 
+bool PulseConnection::startConnecting() {
+  pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
+  if (!c) return false;
+  pa_context_set_state_callback(c, &PulseConnection::onContextState, this);
+  // No autospawn: a missing server fails at once instead of after a start attempt.
+  if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    pa_context_set_state_callback(c, nullptr, nullptr);
+    pa_context_unref(c);
+    return false;
+  }
+  context_ = c;
+  return true;
+}
+
 pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point deadline) {
   if (!running_) return nullptr;
+  bool attempted = false;
   for (;;) {
-    if (context_) {
-      switch (pa_context_get_state(context_)) {
-        case PA_CONTEXT_READY:
-          return context_;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-          // The server went away since; try afresh below.
-          dropContext();
-          break;
-        default:
-          // Someone else is connecting: wait for the outcome.
-          if (std::chrono::steady_clock::now() >= deadline) return nullptr;
-          wait(deadline);
-          continue;
-      }
+    if (!context_) {
+      if (attempted || !startConnecting()) return nullptr;
+      attempted = true;
     }
-    pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
-    if (!c) return nullptr;
-    pa_context_set_state_callback(c, &PulseConnection::onContextState, this);
-    // No autospawn: a missing server fails at once instead of after a start attempt.
-    if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      pa_context_set_state_callback(c, nullptr, nullptr);
-      pa_context_unref(c);
-      return nullptr;
-    }
-    context_ = c;
-    for (;;) {
-      const pa_context_state_t s = pa_context_get_state(c);
-      if (s == PA_CONTEXT_READY) return c;
-      if (!PA_CONTEXT_IS_GOOD(s) || std::chrono::steady_clock::now() >= deadline) {
-        if (context_ == c) dropContext();
-        return nullptr;
-      }
-      wait(deadline);
-      if (context_ != c) break;  // replaced meanwhile by another caller; look again
+    switch (pa_context_get_state(context_)) {
+      case PA_CONTEXT_READY:
+        return context_;
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED:
+        // Gone (or never there): one fresh attempt per call, so a server that restarted
+        // or has appeared since is found again.
+        dropContext();
+        if (attempted) return nullptr;
+        break;
+      default:
+        if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+        wait(deadline);
+        break;
     }
   }
 }

@@ -45,6 +45,7 @@ class PulseConnection {
 
  private:
   static void onContextState(pa_context* c, void* self);
+  bool startConnecting();
   void dropContext();
 
   pa_threaded_mainloop* loop_ = nullptr;

@@ -145,11 +145,14 @@ class MonitorRecorder:
     """Records the board sink's monitor (mono s16 at 44.1 kHz) from a background thread.
 
     Samples are timed by their position in the stream: sample i was recorded at
-    start_time + i / RATE, where start_time is fixed when the first data arrives.
+    start_time + i / RATE. Data arrives in bursts, never early, so start_time is the earliest
+    that every block's arrival allows (arrival minus the samples up to the block's end).
+    env: environment of the recording client (e.g. PULSE_SERVER of another sound server).
     """
 
-    def __init__(self, device=None):
+    def __init__(self, device=None, env=None):
         self.device = device or (BOARD_SINK + ".monitor")
+        self.env = env
         self.samples = array.array("h")
         self.lock = threading.Lock()
         self.first_data = None
@@ -158,7 +161,8 @@ class MonitorRecorder:
     def start(self, settle=1.5):
         self.proc = subprocess.Popen(
             ["parec", "--raw", "--device=" + self.device, "--format=s16le", "--rate=%d" % RATE,
-             "--channels=1", "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+             "--channels=1", "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            env=self.env)
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
         deadline = time.time() + 10
@@ -182,8 +186,9 @@ class MonitorRecorder:
             block = array.array("h")
             block.frombytes(data[:n])
             with self.lock:
-                if self.first_data is None:
-                    self.first_data = now - len(block) / RATE
+                start = now - (len(self.samples) + len(block)) / RATE
+                if self.first_data is None or start < self.first_data:
+                    self.first_data = start
                 self.samples.extend(block)
 
     def stop(self):
@@ -307,3 +312,161 @@ def close_message_box(title, timeout=10):
             return box
         time.sleep(0.1)
     raise AssertionError(f"the message box {title!r} did not close")
+
+
+# ---------------------------------------------------------------- the effect player on its own
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def clip_samples(number):
+    """Clip SFXnn from the asset sources as (mono s16 samples at the clip's rate, rate),
+    scaled as the monitor records it (8-bit centred at 0 and shifted up, stereo averaged)."""
+    import struct
+    with open(os.path.join(SOURCE_DIR, "assets", "sounds", "SFX%02d.wav" % number), "rb") as f:
+        b = f.read()
+    pos, fmt, data = 12, None, None
+    while pos + 8 <= len(b) and (fmt is None or data is None):
+        cid, length = b[pos:pos + 4], struct.unpack("<I", b[pos + 4:pos + 8])[0]
+        body = b[pos + 8:pos + 8 + length]
+        if cid == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif cid == b"data":
+            data = body
+        pos += 8 + length + (length & 1)
+    _, channels, rate, _, _, bits = fmt
+    if bits == 8:
+        mono = [(x - 128) * 256 for x in data]
+    else:
+        a = array.array("h")
+        a.frombytes(data[:len(data) // 2 * 2])
+        mono = list(a)
+    if channels == 2:
+        mono = [(mono[i] + mono[i + 1]) // 2 for i in range(0, len(mono) - 1, 2)]
+    return mono, rate
+
+
+class PlayClip:
+    """The command-line driver of the real effect player (qelvo_play_clip), fed line by line."""
+
+    def __init__(self, env=None):
+        self.env = dict(os.environ, **(env or {}))
+        self.proc = None
+
+    def start(self):
+        self.proc = subprocess.Popen([os.path.join(BIN_DIR, "qelvo_play_clip")], env=self.env, text=True,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self._line(10)
+        if not line.startswith("ready"):
+            raise AssertionError("qelvo_play_clip did not start: %r" % line)
+        return self
+
+    def _line(self, timeout):
+        result = []
+        reader = threading.Thread(target=lambda: result.append(self.proc.stdout.readline()), daemon=True)
+        reader.start()
+        reader.join(timeout)
+        if not result or not result[0]:
+            raise AssertionError("qelvo_play_clip gave no answer within %s s" % timeout)
+        return result[0].strip()
+
+    def send(self, command, timeout=5):
+        """Sends one command; for play and stop, the answer's words (times as floats)."""
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        if command.split()[0] in ("play", "stop"):
+            words = self._line(timeout).split()
+            return [float(w) if "." in w else w for w in words]
+        return None
+
+    def play(self, number, loop=False):
+        """(accepted, time just before the call, time just after) on the monotonic clock."""
+        words = self.send("play %d%s" % (number, " loop" if loop else ""))
+        return words[2] == "accepted", words[3], words[4]
+
+    def stop_all(self):
+        words = self.send("stop")
+        return words[1], words[2]
+
+    def quit(self, timeout=5):
+        self.proc.stdin.write("quit\n")
+        self.proc.stdin.flush()
+        return self.proc.wait(timeout=timeout)
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+
+class SoundServer:
+    """A private sound server of the test's own (socket in a temporary folder), with one null
+    sink kept busy at a low latency, that a test may start, end and start again."""
+
+    def __init__(self, sink="qelvo_private"):
+        self.dir = tempfile.mkdtemp(prefix="qelvo-pulse-")
+        os.makedirs(os.path.join(self.dir, "pulse"), exist_ok=True)
+        self.socket = os.path.join(self.dir, "pulse", "native")
+        self.sink = sink
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, HOME=self.dir, PULSE_SERVER="unix:" + self.socket)
+        self.procs = []
+
+    def start(self, timeout=10):
+        with open(os.path.join(self.dir, "server.pa"), "w") as f:
+            f.write("load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n"
+                    "load-module module-null-sink sink_name=%s\nset-default-sink %s\n"
+                    % (self.socket, self.sink, self.sink))
+        self.procs.append(subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--disallow-exit", "--log-target=file:" + os.path.join(self.dir, "server.log"),
+             "-F", os.path.join(self.dir, "server.pa")],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        deadline = time.time() + timeout
+        while subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode != 0:
+            if time.time() > deadline:
+                raise AssertionError("the private sound server did not start")
+            time.sleep(0.1)
+        self.procs.append(subprocess.Popen(
+            ["pacat", "--playback", "--raw", "--device=" + self.sink, "--format=s16le", "--rate=44100",
+             "--channels=2", "--latency-msec=10", "--stream-name=keepalive"],
+            env=self.env, stdin=self._zero(),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The null sink's first block was rendered at its start-up latency: let it play out.
+        while time.time() < deadline:
+            out = subprocess.run(["pactl", "list", "sinks"], env=self.env, capture_output=True, text=True).stdout
+            lat = [int(l.split()[1]) for l in out.splitlines() if l.strip().startswith("Latency:")]
+            if lat and lat[0] < 50000:
+                break
+            time.sleep(0.1)
+        return self
+
+    def _zero(self):
+        self.zero = open("/dev/zero", "rb")
+        return self.zero
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.procs = []
+        if getattr(self, "zero", None):
+            self.zero.close()
+            self.zero = None
+        with contextlib.suppress(OSError):
+            os.unlink(self.socket)
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
