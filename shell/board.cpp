@@ -1,9 +1,12 @@
 #include "shell/board.h"
 
 #include "assets/sound_assets.h"
+#include "platform/pulse/pulse_master_volume.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
 #include "shell/settings/settings_file.h"
+#include "shell/widget_slider_knob.h"
+#include "ui/main_window_layout.h"
 
 #include <utility>
 
@@ -31,9 +34,20 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
     services_.messages = ownMessages_.get();
   }
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
+  if (!services_.masterVolume) {
+    ownMasterVolume_ = std::make_unique<platform::PulseMasterVolume>();
+    services_.masterVolume = ownMasterVolume_.get();
+  }
   window_ = std::make_unique<ui::MainWindow>(*this);
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
                                                           *services_.messages, services_.settingsFile);
+  ui::MainWindow* window = window_.get();
+  const auto knobName = QString::fromUtf8(ui::main_layout::kVolumeKnob.data(),
+                                          static_cast<qsizetype>(ui::main_layout::kVolumeKnob.size()));
+  knob_ = std::make_unique<WidgetSliderKnob>(
+      window->control(knobName), [window] { return window->knobLeft(); },
+      [window](int left) { window->setKnobLeft(left); });
+  slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
 }
 
 Board::~Board() {
@@ -66,5 +80,11 @@ void Board::selectCategory(int page) {
 void Board::detectSoundCard() { soundCard_->detect(); }
 
 void Board::confirmSoundCard() { soundCard_->confirm(); }
+
+void Board::knobPressed(const ui::MouseArgs& args) { slider_->press(args.x); }
+
+void Board::knobMoved(const ui::MouseArgs& args) { slider_->move(args.x); }
+
+void Board::knobReleased(const ui::MouseArgs&) { slider_->release(); }
 
 }  // namespace qelvo::shell

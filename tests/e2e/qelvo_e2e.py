@@ -6,6 +6,7 @@ Standard library only. Every test starts its own copy of the board in a private 
 import array
 import contextlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -100,7 +101,7 @@ def wait_for_window(title, pid=None, timeout=10, visible=True):
     """Window id (decimal text) of the first window with exactly this title."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        args = ["xdotool", "search"]
+        args = ["xdotool", "search", "--all"]
         if visible:
             args.append("--onlyvisible")
         if pid:
@@ -470,3 +471,67 @@ class SoundServer:
     def cleanup(self):
         self.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- pointer drags and window pixels
+
+def find_windows(title, pid=None, visible=True):
+    """Ids of all windows with exactly this title (possibly none)."""
+    args = ["xdotool", "search", "--all"]
+    if visible:
+        args.append("--onlyvisible")
+    if pid:
+        args += ["--pid", str(pid)]
+    args += ["--name", "^" + title + "$"]
+    return run(*args, check=False).stdout.split()
+
+
+def drag(window, start, path, step_delay=0.02):
+    """A real left-button drag (XTEST) in client coordinates of the window: press at `start`,
+    move through every point of `path` one event each, release at the last point."""
+    wx, wy, _, _ = window_geometry(window)
+    # No --sync here: it waits for a motion that never comes when the pointer is already there.
+    args = ["xdotool", "mousemove", str(wx + start[0]), str(wy + start[1]), "sleep", str(step_delay),
+            "mousedown", "1"]
+    for x, y in path:
+        args += ["sleep", str(step_delay), "mousemove", str(wx + x), str(wy + y)]
+    args += ["sleep", str(step_delay), "mouseup", "1"]
+    run(*args, timeout=20 + len(path) * (step_delay + 0.05))
+
+
+def window_pixels(window):
+    """(width, height, RGB bytes) of what the window shows now."""
+    _, _, w, h = window_geometry(window)
+    data = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+                          check=True, capture_output=True, timeout=20).stdout
+    if len(data) != w * h * 3:
+        raise AssertionError(f"window grab gave {len(data)} bytes for {w}x{h}")
+    return w, h, data
+
+
+def region(pixels, x, y, w, h):
+    """The RGB bytes of one rectangle of window_pixels()."""
+    width, _, data = pixels
+    return b"".join(data[(row * width + x) * 3:(row * width + x + w) * 3] for row in range(y, y + h))
+
+
+# ---------------------------------------------------------------- sink volume
+
+def sink_volume(sink=None):
+    """Raw channel volumes of a sink as the sound server reports them, e.g. [65536, 65536]."""
+    out = run("pactl", "get-sink-volume", sink or BOARD_SINK).stdout.splitlines()[0]
+    return [int(v) for v in re.findall(r"[\w-]+:\s+(\d+)\s+/", out)]
+
+
+def set_sink_volume(raw, sink=None):
+    run("pactl", "set-sink-volume", sink or BOARD_SINK, str(raw))
+
+
+def pulse_volume(level):
+    """The sink volume a raw mixer level 0 … 65535 stands for (level × 65536 / 65535, rounded)."""
+    return (level * 65536 * 2 + 65535) // (2 * 65535)
+
+
+def slider_level(left):
+    """The mixer level the volume knob writes at this left edge (halves up)."""
+    return ((left - 40) * 3855 + 2) // 4
