@@ -21,6 +21,16 @@ QString songFamily() {
   return family;
 }
 
+bool songIsStandIn() {
+  static const bool standIn = [] {
+    const QString family = songFamily();
+    return family != QString::fromUtf8("宋体") && family != QStringLiteral("SimSun") && family != QStringLiteral("NSimSun");
+  }();
+  return standIn;
+}
+
+int songCellWidth(char32_t character, int pixelSize) { return character < 0x80 ? pixelSize / 2 : pixelSize; }
+
 QFont fontFor(FontKind kind) {
   switch (kind) {
     case FontKind::Song12:

@@ -12,5 +12,11 @@ namespace qelvo::ui {
 QFont fontFor(FontKind kind);
 // The family actually used for "宋体" on this machine.
 QString songFamily();
+// True when "宋体" itself is missing and a stand-in draws its texts. "宋体" sets every
+// character in a fixed cell, half the pixel size wide for ASCII and the full size for the
+// rest; texts drawn in a stand-in keep those cells so they fill the space laid out for them.
+bool songIsStandIn();
+// The cell width of one character in that grid.
+int songCellWidth(char32_t character, int pixelSize);
 
 }  // namespace qelvo::ui

@@ -80,6 +80,7 @@ void MainWindow::buildControls() {
       case ControlKind::TransparentLabel: {
         auto* label = new TransparentLabel(parent);
         label->setTextFont(fontFor(spec->font));
+        label->setFixedCells(songIsStandIn());
         label->setTextColour(qcolour(spec->colour));
         label->setText(qs(spec->caption));
         label->setLayoutRect(qrect(spec->rect));
@@ -109,7 +110,7 @@ void MainWindow::buildControls() {
       }
       case ControlKind::PageContainer: {
         pages_ = new PageContainer(main_layout::kPageCount, parent);
-        pages_->setGeometry(qrect(spec->rect));
+        pages_->setArea(qrect(spec->rect));
         pages_->setCursor(cursorFor(spec->cursor));
         for (int i = 0; i < main_layout::kPageCount; ++i) {
           pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));

@@ -30,6 +30,11 @@ void PageContainer::setCurrentPage(int index) {
   pages_[static_cast<std::size_t>(index)]->show();
 }
 
+void PageContainer::setArea(const QRect& rect) {
+  setGeometry(rect);
+  for (QWidget* page : pages_) page->setGeometry(QRect(QPoint(0, 0), rect.size()));
+}
+
 void PageContainer::resizeEvent(QResizeEvent* event) {
   for (QWidget* page : pages_) page->setGeometry(QRect(QPoint(0, 0), event->size()));
   QWidget::resizeEvent(event);

@@ -13,6 +13,8 @@ class PageContainer : public QWidget {
  public:
   PageContainer(int pageCount, QWidget* parent = nullptr);
 
+  // Places the container in its parent; every page covers the whole container.
+  void setArea(const QRect& rect);
   int pageCount() const { return static_cast<int>(pages_.size()); }
   // The page's own widget: controls of the page are its children, placed in its coordinates.
   QWidget* page(int index) const;

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+
+#include "ui/fonts.h"
 
 namespace qelvo::ui {
 
@@ -51,12 +54,25 @@ void TransparentLabel::setHitCursor(const QCursor& cursor) {
   setCursor(cursor);
 }
 
+void TransparentLabel::setFixedCells(bool on) {
+  fixedCells_ = on;
+  relayout();
+  update();
+}
+
+int TransparentLabel::textWidth() const {
+  if (text_.isEmpty()) return 0;
+  if (!fixedCells_) return QFontMetrics(font()).horizontalAdvance(text_) + 1;
+  int width = 0;
+  for (char32_t c : text_.toUcs4()) width += songCellWidth(c, font().pixelSize());
+  return width;
+}
+
 bool TransparentLabel::hits(const QPoint& pos) const { return textArea_.contains(pos); }
 
 void TransparentLabel::relayout() {
   const QFontMetrics metrics(font());
-  const int textWidth = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_) + 1;
-  const int extraRight = std::max(0, textWidth - layoutRect_.width());
+  const int extraRight = std::max(0, textWidth() - layoutRect_.width());
   const int pad = std::max(0, (metrics.height() - layoutRect_.height() + 1) / 2);
   textArea_ = QRect(0, pad, layoutRect_.width(), layoutRect_.height());
   setGeometry(layoutRect_.adjusted(0, -pad, extraRight, pad));
@@ -70,7 +86,42 @@ void TransparentLabel::paintEvent(QPaintEvent*) {
   painter.setPen(colour_);
   painter.setFont(font());
   const QRect line(textArea_.left(), textArea_.top(), width(), textArea_.height());
+  if (fixedCells_) {
+    paintInCells(painter, line);
+    return;
+  }
   painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text_);
+}
+
+// Each character centred in its cell on a common baseline; the underline runs under all cells.
+void TransparentLabel::paintInCells(QPainter& painter, const QRect& line) const {
+  QFont glyphs = font();
+  glyphs.setUnderline(false);
+  painter.setFont(glyphs);
+  const QFontMetricsF metrics(glyphs);
+  const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+  qreal x = line.left();
+  for (char32_t c : text_.toUcs4()) {
+    const QString glyph = QString::fromUcs4(&c, 1);
+    const int cell = songCellWidth(c, glyphs.pixelSize());
+    const qreal advance = metrics.horizontalAdvance(glyph);
+    if (c >= 0x2500 && c <= 0x257f && advance > 0) {
+      // Box-drawing strokes run to the cell's edges, so frames close up with their dashes.
+      painter.save();
+      painter.translate(x, baseline);
+      painter.scale(cell / advance, 1.0);
+      painter.drawText(QPointF(0, 0), glyph);
+      painter.restore();
+    } else {
+      painter.drawText(QPointF(x + (cell - advance) / 2, baseline), glyph);
+    }
+    x += cell;
+  }
+  if (font().underline()) {
+    const qreal y = std::round(baseline + metrics.underlinePos());
+    const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
+    painter.fillRect(QRectF(line.left(), y, x - line.left(), thickness), colour_);
+  }
 }
 
 MouseArgs TransparentLabel::argsFor(const QMouseEvent* event) const {

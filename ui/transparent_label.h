@@ -8,6 +8,7 @@
 // parent and the parent's cursor shows.
 
 #include <QColor>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,8 @@ class TransparentLabel : public QWidget {
   QColor textColour() const { return colour_; }
   void setTextFont(const QFont& font);
   void setHitCursor(const QCursor& cursor);
+  // Sets each character in a fixed cell (see songCellWidth) instead of the font's own advance.
+  void setFixedCells(bool on);
 
   // The point, in this widget's coordinates, lies in the laid-out rectangle.
   bool hits(const QPoint& pos) const;
@@ -49,6 +52,8 @@ class TransparentLabel : public QWidget {
 
  private:
   void relayout();
+  int textWidth() const;
+  void paintInCells(QPainter& painter, const QRect& line) const;
   MouseArgs argsFor(const QMouseEvent* event) const;
 
   QRect layoutRect_;
@@ -57,6 +62,7 @@ class TransparentLabel : public QWidget {
   QColor colour_ = Qt::white;
   QCursor hitCursor_;
   bool pressedInside_ = false;
+  bool fixedCells_ = false;
 };
 
 // Key state of a mouse event: Ctrl 1, Shift 2, Alt 4.
