@@ -535,3 +535,127 @@ def pulse_volume(level):
 def slider_level(left):
     """The mixer level the volume knob writes at this left edge (halves up)."""
     return ((left - 40) * 3855 + 2) // 4
+
+
+# ---------------------------------------------------------------- main window layout and pixels
+
+OUTER_SIZE = (344, 342)
+PAGE_ORIGIN = (3, 58)  # 选择夹1 in the main window's client area
+CATEGORY_PAGES = ["常用鼓点", "人物配音", "日常音效", "主持必备", "个人音效", "工具列表"]
+EFFECT_PREFIXES = CATEGORY_PAGES[:5]
+
+
+def _page_controls():
+    rects = {}
+    for page, prefix in enumerate(EFFECT_PREFIXES):
+        for n in range(1, 7):
+            rects[f"{prefix}{n}"] = (page, (5 + 55 * (n - 1), 0, 50, 20))
+        rects[f"停止播放{page + 1}"] = (page, (280, 45, 50, 20))
+    for n in range(1, 6):
+        rects[f"快捷键{n}"] = (4, (5 + 55 * (n - 1), 15, 50, 16))
+    rects["快捷键6"] = (4, (280, 60, 50, 16))
+    rects.update({
+        "录音软件1": (5, (5, 0, 50, 20)), "记事本1": (5, (140, 0, 50, 20)), "挂机工具1": (5, (280, 0, 50, 20)),
+        "声卡输出1": (5, (5, 45, 55, 20)), "声卡输出2": (5, (70, 45, 195, 20)),
+        "声卡检测": (5, (275, 45, 25, 20)), "声卡确定": (5, (305, 45, 25, 20)),
+    })
+    return rects
+
+
+# Rectangles of the main window's controls in client coordinates: name → (page or None, rect).
+CONTROLS = {
+    "类型选择1": (None, (2, 3, 340, 15)), "类型选择2": (None, (2, 35, 340, 15)),
+    "常用鼓点": (None, (8, 15, 50, 20)), "人物配音": (None, (65, 15, 50, 20)), "日常音效": (None, (120, 15, 50, 20)),
+    "主持必备": (None, (175, 15, 50, 20)), "个人音效": (None, (230, 15, 50, 20)), "工具列表": (None, (285, 15, 50, 20)),
+    "广告3": (None, (2, 199, 340, 15)), "广告1": (None, (10, 217, 317, 15)), "广告2": (None, (12, 240, 317, 15)),
+    "类型选择3": (None, (2, 259, 340, 15)), "音量": (None, (5, 290, 33, 20)),
+    "音量底图1": (None, (41, 296, 97, 12)), "音量拖动": (None, (56, 296, 30, 8)),
+    "置顶选择": (None, (230, 290, 10, 20)), "置顶": (None, (240, 290, 25, 20)),
+    "隐藏": (None, (275, 290, 25, 20)), "退出": (None, (310, 290, 25, 20)),
+}
+CONTROLS.update({name: (page, (PAGE_ORIGIN[0] + r[0], PAGE_ORIGIN[1] + r[1], r[2], r[3]))
+                 for name, (page, r) in _page_controls().items()})
+
+
+def control_rect(name):
+    return CONTROLS[name][1]
+
+
+def control_centre(name):
+    x, y, w, h = control_rect(name)
+    return (x + w // 2, y + h // 2)
+
+
+def click_control(window, name, button=1):
+    """A real click at the centre of a control of the main window."""
+    x, y = control_centre(name)
+    click(window, x, y, button)
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the window manager's frame, or None before it is known."""
+    out = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False).stdout
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def root_property(name):
+    out = run("xprop", "-root", name, check=False).stdout
+    if "=" not in out:
+        return None
+    return [int(v) for v in out.split("=", 1)[1].split(",")]
+
+
+class Image:
+    """An RGB picture read through ImageMagick (no third-party Python modules)."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def count(self, rect, predicate):
+        x0, y0, w, h = rect
+        return sum(1 for y in range(max(0, y0), min(self.height, y0 + h))
+                   for x in range(max(0, x0), min(self.width, x0 + w)) if predicate(self.pixel(x, y)))
+
+
+def window_shot(window, name):
+    """A screenshot of the window's client area, written to the artifacts folder."""
+    path = artifact(name)
+    run("import", "-window", str(window), path)
+    return path
+
+
+def is_red(p):
+    return p[0] >= 170 and p[1] <= 90 and p[2] <= 90
+
+
+def is_white(p):
+    return min(p) >= 190
+
+
+def is_green(p):
+    return p[1] >= 170 and p[0] <= 100 and p[2] <= 100
+
+
+def is_yellow(p):
+    return p[0] >= 170 and p[1] >= 170 and p[2] <= 90
+
+
+def is_cyan(p):
+    return p[1] >= 170 and p[2] >= 170 and p[0] <= 100
