@@ -2,9 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "effects/effect_player.h"
 #include "platform/display.h"
+#include "platform/pulse/pulse_audio_output.h"
 #include "shell/board.h"
-#include "shell/null_player.h"
 
 int main(int argc, char* argv[]) {
   if (const std::string problem = qelvo::platform::displayProblem(); !problem.empty()) {
@@ -12,12 +13,15 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
-  qelvo::shell::NullPlayer player;
+  qelvo::platform::PulseAudioOutputFactory outputs;
+  qelvo::effects::EffectPlayer player(outputs);
   int status = 0;
   {
     qelvo::shell::Board board(player);
     board.start();
     status = QApplication::exec();
   }
+  // The board (and its window) is gone; the player cuts every clip and joins its workers
+  // before the sound server connection goes.
   return status;
 }
