@@ -129,8 +129,17 @@ def window_geometry(window):
 def click(window, x, y, button=1):
     """A real click (XTEST) at client coordinates of the window."""
     wx, wy, _, _ = window_geometry(window)
-    run("xdotool", "mousemove", "--sync", str(wx + x), str(wy + y))
+    move_pointer(wx + x, wy + y)
     run("xdotool", "click", str(button))
+
+
+def move_pointer(x, y):
+    """Moves the pointer to screen coordinates and waits until it is there. (xdotool's --sync
+    waits for a motion event that never comes when the pointer is already in place.)"""
+    here = run("xdotool", "getmouselocation", "--shell").stdout
+    if f"X={x}\n" in here and f"Y={y}\n" in here:
+        return
+    run("xdotool", "mousemove", "--sync", str(x), str(y))
 
 
 def key(name, window=None):
