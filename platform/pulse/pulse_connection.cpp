@@ -137,8 +137,7 @@ void PulseConnection::wait(std::chrono::steady_clock::time_point deadline) {
   if (event && !timer.fired) api->time_free(event);
 }
 
-void PulseConnection::signal() {
-  if (running_) pa_threaded_mainloop_signal(loop_, 0);
-}
+// Only the loop's callbacks call this, so the loop is running.
+void PulseConnection::signal() { pa_threaded_mainloop_signal(loop_, 0); }
 
 }  // namespace qelvo::platform::pulse

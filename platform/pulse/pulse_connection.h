@@ -40,7 +40,7 @@ class PulseConnection {
   void wait(std::chrono::steady_clock::time_point deadline);
   // Sleeps until a callback signals (lock held).
   void wait();
-  // Wakes every waiter; callable from the loop's callbacks.
+  // Wakes every waiter; called from the loop's callbacks only.
   void signal();
 
  private:
