@@ -92,14 +92,12 @@ void MainWindow::buildControls() {
         auto* button = new ImageButton(parent);
         button->setPicture(spec->picture == Picture::VolumeKnob ? pictures::volumeKnob() : pictures::volumeTrack());
         button->setGeometry(qrect(spec->rect));
-        button->setCursor(cursorFor(spec->cursor));
         widget = button;
         break;
       }
       case ControlKind::Label: {
         auto* label = new QLabel(parent);
         label->setGeometry(qrect(spec->rect));
-        label->setCursor(cursorFor(spec->cursor));
         widget = label;
         break;
       }
@@ -111,7 +109,6 @@ void MainWindow::buildControls() {
       case ControlKind::PageContainer: {
         pages_ = new PageContainer(main_layout::kPageCount, parent);
         pages_->setArea(qrect(spec->rect));
-        pages_->setCursor(cursorFor(spec->cursor));
         for (int i = 0; i < main_layout::kPageCount; ++i) {
           pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));
         }
@@ -119,6 +116,7 @@ void MainWindow::buildControls() {
         break;
       }
     }
+    if (!qobject_cast<TransparentLabel*>(widget)) widget->setCursor(cursorFor(spec->cursor));
     widget->setObjectName(qs(spec->name));
     if (!spec->visible) widget->hide();
     controls_.insert(widget->objectName(), widget);

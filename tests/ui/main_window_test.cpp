@@ -5,7 +5,10 @@
 
 #include "board_window_fixture.h"
 #include "ui/main_window_layout.h"
+#include "assets/resource_paths.h"
+#include "ui/cursors.h"
 #include "ui/page_container.h"
+#include "ui/pictures.h"
 
 namespace qelvo::testing {
 namespace {
@@ -172,6 +175,58 @@ TEST_F(MainWindowTest, CaptionChangeLeavesNoTraceOfTheOldText) {
   EXPECT_EQ(window->caption(name), QStringLiteral("短"));
   window->setCaption(name, QString());
   EXPECT_EQ(shot().copy(area.adjusted(0, 0, 40, 0)), empty);
+}
+
+// The frame asks for a caption with no buttons and no system menu, and a fixed size.
+TEST_F(MainWindowTest, FrameHasACaptionWithoutButtonsAndAFixedSize) {
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint}) {
+    EXPECT_FALSE(flags & button) << button;
+  }
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8(ui::main_layout::kTitle.data()));
+  EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+// Every control shows the cursor of its row: one of the star arrows (32 × 32, tip at 3, 2),
+// the hand on the knob.
+TEST_F(MainWindowTest, ControlsCarryTheirCursors) {
+  for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
+    const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+    const QCursor shown = window->control(name)->cursor();
+    const QCursor expected = ui::cursorFor(spec.cursor);
+    EXPECT_EQ(shown.shape(), expected.shape()) << spec.name;
+    if (expected.shape() == Qt::BitmapCursor) {
+      EXPECT_EQ(shown.hotSpot(), QPoint(3, 2)) << spec.name;
+      EXPECT_EQ(shown.pixmap().size(), QSize(32, 32)) << spec.name;
+      EXPECT_EQ(shown.pixmap().toImage(), expected.pixmap().toImage()) << spec.name;
+    }
+  }
+  EXPECT_EQ(window->control("音量拖动")->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_NE(ui::cursorFor(ui::CursorKind::PinkStar).pixmap().toImage(),
+            ui::cursorFor(ui::CursorKind::WhiteStar).pixmap().toImage());
+}
+
+// The knob's magenta pixels are see-through; every other pixel of the picture is kept.
+TEST(Pictures, KnobMagentaIsTransparent) {
+  const QImage source = QImage(QString::fromLatin1(assets::kVolumeKnob)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(source.size(), QSize(30, 8));
+  const QImage knob = ui::pictures::volumeKnob().toImage().convertToFormat(QImage::Format_ARGB32);
+  int keyed = 0;
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width(); ++x) {
+      const QRgb s = source.pixel(x, y);
+      if ((s & 0xffffff) == assets::kVolumeKnobTransparentRgb) {
+        ++keyed;
+        EXPECT_EQ(qAlpha(knob.pixel(x, y)), 0) << x << "," << y;
+      } else {
+        EXPECT_EQ(knob.pixel(x, y), s | 0xff000000u) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(keyed, 0) << "the knob picture has no transparent corners";
 }
 
 }  // namespace
