@@ -13,10 +13,10 @@ namespace qelvo::ui::main_layout {
 inline constexpr std::string_view kTitle = "Qelvo音频助手（McQelvo个人定制版，样品）";
 inline constexpr int kOuterWidth = 344;
 inline constexpr int kOuterHeight = 342;
-// Client size used until the window manager reports the frame around it (a 1-pixel border and
-// a 20-pixel caption, which is what common themes draw).
+// Client size used until the window manager reports the frame around it: a 1-pixel border
+// and a 19-pixel caption, as common themes draw them.
 inline constexpr int kDefaultClientWidth = 342;
-inline constexpr int kDefaultClientHeight = 320;
+inline constexpr int kDefaultClientHeight = 321;
 inline constexpr std::uint32_t kBackgroundColour = 0x000000;
 inline constexpr int kPageCount = 6;
 inline constexpr std::string_view kPageContainer = "选择夹1";
