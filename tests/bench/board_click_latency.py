@@ -56,19 +56,26 @@ def click_latencies(rec, window):
         time.sleep(0.05)
         before = time.monotonic()
         start_index = rec.index_at(before)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        # xdotool sends the release, flushes it to the X server, then starts `date`: the time
+        # `date` prints is just after the release left (by the start of one small process).
+        wall_minus_mono = time.time() - time.monotonic()
+        out = subprocess.run(["xdotool", "mouseup", "1", "exec", "--sync", "date", "+%s.%N"], check=True,
+                             capture_output=True, text=True).stdout
+        release = float(out.strip()) - wall_minus_mono
         after = time.monotonic()
-        release = (before + after) / 2
+        assert before <= release <= after, (before, release, after)
         deadline = time.time() + 3
         onset = None
+        seen = None
         while onset is None and time.time() < deadline:
             hit = e2e.first_sound(rec.window(start_index, rec.now_index()))
             if hit is not None:
                 onset = start_index + hit
-            time.sleep(0.01)
+                seen = time.monotonic()
+            time.sleep(0.001)
         if onset is None:
             raise AssertionError("a click gave no sound")
-        results.append((rec.time_of(onset) - release, (after - before) / 2))
+        results.append((rec.time_of(onset) - release, seen - release, release - before))
     e2e.click_control(window, "停止播放1")
     return results
 
@@ -79,15 +86,20 @@ def main():
     with e2e.MonitorRecorder() as rec, e2e.Board() as board:
         time.sleep(0.5)
         latencies = click_latencies(rec, board.window)
-    ms = sorted(l * 1000 for l, _ in latencies)
-    spread = max(u for _, u in latencies) * 1000
+    at_sink = sorted(a * 1000 for a, _, _ in latencies)
+    arrived = sorted(b * 1000 for _, b, _ in latencies)
+    lead = statistics.median(c for _, _, c in latencies) * 1000
     print(f"start-up to mapped window: median {statistics.median(times) * 1000:.0f} ms "
           f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}, {STARTS} starts)")
     print(f"resident memory 2 s after start: median {statistics.median(rss) / 1024:.1f} MiB "
           f"(min {min(rss) / 1024:.1f}, max {max(rss) / 1024:.1f})")
-    print(f"click-to-sound latency: median {statistics.median(ms):.1f} ms over {CLICKS} clicks "
-          f"(min {ms[0]:.1f}, max {ms[-1]:.1f}; release time known to ±{spread:.1f} ms)")
-
+    # The monitor dates a sample by its place in the stream; the null sink mixes a new stream
+    # into the block it is about to render, so this figure is good to about one render block.
+    print(f"click-to-sound latency at the sink (sample time of the first loud sample): median "
+          f"{statistics.median(at_sink):.1f} ms over {CLICKS} clicks (min {at_sink[0]:.1f}, max {at_sink[-1]:.1f})")
+    # The wall-clock moment a recording client had the first loud sample: an upper bound.
+    print(f"click-to-sound latency at a recording client (arrival): median {statistics.median(arrived):.1f} ms "
+          f"(min {arrived[0]:.1f}, max {arrived[-1]:.1f}); xdotool took {lead:.1f} ms from start to release")
 
 if __name__ == "__main__":
     main()
