@@ -1,0 +1,34 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/single_instance.h"
+
+namespace qelvo::shell {
+
+Startup::Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages,
+                 StartupFrame& frame, platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots)
+    : snapshot_(snapshot), messages_(messages), frame_(frame), hotkeys_(hotkeys), slots_(slots) {}
+
+Startup::Outcome Startup::run() {
+  if (outcome_ != Outcome::NotRun) return outcome_;
+  instanceCount_ += countInstances(snapshot_);
+  if (anotherInstanceRunning(instanceCount_)) {
+    outcome_ = Outcome::Refused;
+    messages_.show(kRefusalText, kRefusalTitle);
+    return outcome_;
+  }
+  frame_.installTrayIcon(kTrayTooltip);
+  frame_.setOpacity(kBoardOpacity);
+  slots_.registerAll(hotkeys_);
+  outcome_ = Outcome::Running;
+  return outcome_;
+}
+
+void endProcessNow(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace qelvo::shell

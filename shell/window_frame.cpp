@@ -1,0 +1,166 @@
+#include "shell/window_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace qelvo::shell {
+namespace {
+
+QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A window the user can see that keeps the program running (pop-ups, tooltips and the tray's
+// own windows do not count).
+bool keepsProgramAlive(const QWidget* w) {
+  if (!w->isWindow() || !w->isVisible()) return false;
+  const Qt::WindowType type = w->windowType();
+  return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet;
+}
+
+}  // namespace
+
+WindowFrame::WindowFrame(QWidget* window, QObject* parent) : QObject(parent), window_(window) {
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  menu_ = std::make_unique<QMenu>();
+  menu_->setObjectName(qs("托盘菜单"));
+  QAction* show = menu_->addAction(qs("显示程序"));
+  show->setObjectName(qs("显示程序"));
+  QAction* exit = menu_->addAction(qs("退出程序"));
+  exit->setObjectName(qs("退出程序"));
+  connect(show, &QAction::triggered, this, &WindowFrame::showWindow);
+  connect(exit, &QAction::triggered, this, &WindowFrame::requestDestroy);
+}
+
+WindowFrame::~WindowFrame() {
+  if (watching_) qApp->removeEventFilter(this);
+}
+
+void WindowFrame::installTrayIcon(const std::string& tooltip) {
+  const QIcon icon = window_ ? window_->windowIcon() : QIcon();
+  if (icon.isNull()) return;  // no image, no tray entry
+  if (!tray_) {
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, &WindowFrame::onTrayActivated);
+  }
+  tray_->setIcon(icon);
+  tray_->setToolTip(QString::fromStdString(tooltip));
+  tray_->show();
+}
+
+void WindowFrame::setOpacity(int alpha) {
+  if (!window_) return;
+  window_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+}
+
+void WindowFrame::toggleTopmost() {
+  if (!window_) return;
+  topmost_ = !topmost_;
+  Qt::WindowFlags flags = window_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, topmost_);
+  if (QWindow* handle = window_->windowHandle()) {
+    // Changed on the existing native window: the window manager's "above" state is switched
+    // in place, without re-creating, moving or re-focusing the window. The widget's own record
+    // of its flags follows, so a later hide and show keeps the state.
+    window_->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+  } else {
+    window_->setWindowFlags(flags);  // not created yet: nothing on screen to disturb
+  }
+  if (QWidget* tick = window_->findChild<QWidget*>(qs("置顶选择"))) tick->setVisible(topmost_);
+}
+
+void WindowFrame::hideWindow() {
+  if (window_ && !destroyed_) window_->hide();
+}
+
+void WindowFrame::showWindow() {
+  if (window_ && !destroyed_) window_->show();
+}
+
+void WindowFrame::requestDestroy() {
+  QMetaObject::invokeMethod(this, &WindowFrame::destroyWindow, Qt::QueuedConnection);
+}
+
+void WindowFrame::trayEvent(int kind) {
+  if (destroyed_) return;
+  switch (kind) {
+    case 2:
+      showWindow();
+      break;
+    case 3:
+      menu_->popup(trayMenuPosition(QCursor::pos()));
+      break;
+    default:
+      break;  // a single click does nothing
+  }
+}
+
+void WindowFrame::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      trayEvent(1);
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      trayEvent(2);
+      break;
+    case QSystemTrayIcon::Context:
+      trayEvent(3);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrame::destroyWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  menu_->hide();
+  if (tray_) {
+    tray_->hide();
+    tray_.reset();
+  }
+  if (window_) window_->hide();
+  if (onDestroyed_) onDestroyed_();
+  quitWhenNoWindowIsLeft();
+}
+
+void WindowFrame::quitWhenNoWindowIsLeft() {
+  if (quitting_) return;
+  const auto windows = QApplication::topLevelWidgets();
+  const bool anyLeft = std::any_of(windows.begin(), windows.end(), [this](const QWidget* w) {
+    return w != window_ && keepsProgramAlive(w);
+  });
+  if (!anyLeft) {
+    quitting_ = true;
+    if (watching_) {
+      qApp->removeEventFilter(this);
+      watching_ = false;
+    }
+    if (quit_) quit_();
+    else QCoreApplication::quit();
+    return;
+  }
+  // Another window of the program (the notepad, say) is still open: end when it goes.
+  if (!watching_) {
+    qApp->installEventFilter(this);
+    watching_ = true;
+  }
+}
+
+bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (destroyed_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+      QTimer::singleShot(0, this, &WindowFrame::quitWhenNoWindowIsLeft);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qelvo::shell
