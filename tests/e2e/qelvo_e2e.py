@@ -668,3 +668,176 @@ def is_yellow(p):
 
 def is_cyan(p):
     return p[1] >= 170 and p[2] >= 170 and p[0] <= 100
+
+
+# ---------------------------------------------------------------- window frame, tray, hotkeys
+
+TOOLS_DIR = os.environ.get("QELVO_TOOLS_DIR", "")
+SOUNDS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sounds")
+FULL_OPACITY = 0xFFFFFFFF
+
+# Client-area centres of the frame labels of the board.
+TOPMOST_LABEL = (252, 300)   # 置顶
+HIDE_LABEL = (287, 300)      # 隐藏
+EXIT_LABEL = (322, 300)      # 退出
+
+
+def xprop(window, prop):
+    """Value text of one property of a window ('' when it is not set)."""
+    out = run("xprop", "-id", str(window), prop, check=False).stdout.strip()
+    if "=" not in out:
+        return ""
+    return out.split("=", 1)[1].strip()
+
+
+def window_opacity(window):
+    value = xprop(window, "_NET_WM_WINDOW_OPACITY")
+    return int(value) if value else None
+
+
+def wm_state(window):
+    """The set of _NET_WM_STATE atoms of a window."""
+    return {a.strip() for a in xprop(window, "_NET_WM_STATE").split(",") if a.strip()}
+
+
+def map_state(window):
+    """'IsViewable', 'IsUnMapped' or 'IsUnviewable' (None when the window is gone)."""
+    out = run("xwininfo", "-id", str(window), check=False).stdout
+    for line in out.splitlines():
+        if line.strip().startswith("Map State:"):
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def wait_for(predicate, timeout=5, interval=0.05, what="the condition"):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"{what} did not come true within {timeout} s")
+
+
+def client_windows():
+    """Window ids (as ints) in the window manager's client list (what a taskbar shows)."""
+    value = run("xprop", "-root", "_NET_CLIENT_LIST", check=False).stdout
+    return {int(w.strip(), 16) for w in value.split("#", 1)[-1].split(",") if w.strip().startswith("0x")}
+
+
+def tray_icons(class_name=BOARD_NAME):
+    """(x, y, width, height) of every icon docked in trayer whose window class is class_name."""
+    panels = run("xdotool", "search", "--class", "^trayer$", check=False).stdout.split()
+    icons = []
+    for panel in panels:
+        tree = run("xwininfo", "-id", panel, "-tree", check=False).stdout
+        for line in tree.splitlines():
+            if f'("{class_name}" ' in line or f'"{class_name}")' in line:
+                # ... 22x22+0+0  +1257+1001
+                parts = line.split()
+                size = next(p for p in parts if "x" in p and "+" in p and p[0].isdigit())
+                w, h = size.split("+")[0].split("x")
+                absolute = parts[-1].lstrip("+").split("+")
+                icons.append((int(absolute[0]), int(absolute[1]), int(w), int(h)))
+    return icons
+
+
+def click_at(x, y, button=1, repeat=1):
+    run("xdotool", "mousemove", "--sync", str(x), str(y))
+    run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
+
+
+def focus(window):
+    run("xdotool", "windowactivate", "--sync", str(window), check=False)
+    run("xdotool", "windowfocus", "--sync", str(window), check=False)
+
+
+class X11Probe:
+    """tests/e2e/tools/x11_probe as another X program: a key grabber or a focused window."""
+
+    def __init__(self, *args):
+        self.proc = subprocess.Popen([os.path.join(TOOLS_DIR, "x11_probe"), *args],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.lines = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self.lock:
+                self.lines.append(line.strip())
+
+    def wait_line(self, prefix, timeout=5):
+        def found():
+            with self.lock:
+                return next((l for l in self.lines if l.startswith(prefix)), None)
+        return wait_for(found, timeout, what=f"x11_probe printing {prefix!r}")
+
+    def output(self):
+        with self.lock:
+            return list(self.lines)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=5)
+
+
+def send_close_message(window):
+    """WM_DELETE_WINDOW from another program, straight to the window."""
+    run(os.path.join(TOOLS_DIR, "x11_probe"), "delete", str(window))
+
+
+def clip_envelope(number, block_seconds=0.01):
+    """Loudness per 10 ms block of clip SFXnn, as it is stored in the source tree."""
+    import wave
+    with wave.open(os.path.join(SOUNDS_DIR, "SFX%02d.wav" % number)) as w:
+        channels, width, rate = w.getnchannels(), w.getsampwidth(), w.getframerate()
+        frames = w.readframes(w.getnframes())
+    if width == 1:
+        values = [b - 128 for b in frames]
+        scale = 256
+    else:
+        values = array.array("h")
+        values.frombytes(frames[:len(frames) // 2 * 2])
+        scale = 1
+    mono = [sum(values[i:i + channels]) / channels for i in range(0, len(values) - channels + 1, channels)]
+    block = max(1, int(rate * block_seconds))
+    return [max((abs(v) for v in mono[i:i + block]), default=0) * scale for i in range(0, len(mono), block)]
+
+
+def recorded_envelope(samples, block_seconds=0.01):
+    block = int(RATE * block_seconds)
+    return [peak(samples[i:i + block]) for i in range(0, len(samples), block)]
+
+
+def _correlation(a, b):
+    n = min(len(a), len(b))
+    if n < 10:
+        return 0.0
+    a, b = a[:n], b[:n]
+    ma, mb = sum(a) / n, sum(b) / n
+    cov = sum((x - ma) * (y - mb) for x, y in zip(a, b))
+    va = sum((x - ma) ** 2 for x in a) ** 0.5
+    vb = sum((y - mb) ** 2 for y in b) ** 0.5
+    return cov / (va * vb) if va and vb else 0.0
+
+
+def clip_similarity(samples, number, threshold=200):
+    """How well the sound recorded in `samples` follows clip SFXnn's loudness over time (-1 … 1),
+    aligned at the first audible sample; 0 when nothing was heard."""
+    start = first_sound(samples, threshold)
+    if start is None:
+        return 0.0
+    heard = recorded_envelope(samples[start:])
+    clip = clip_envelope(number)
+    lead = next((i for i, v in enumerate(clip) if v > threshold), 0)
+    clip = clip[lead:]
+    # Allow a few blocks of misalignment between the threshold crossings.
+    return max(_correlation(heard[s:], clip) for s in range(0, 4))
+
+
+def sound_length(samples, threshold=200):
+    """Seconds from the first to the last audible sample (0 when silent)."""
+    a, b = first_sound(samples, threshold), last_sound(samples, threshold)
+    return 0.0 if a is None else (b - a) / RATE
