@@ -680,6 +680,8 @@ FULL_OPACITY = 0xFFFFFFFF
 TOPMOST_LABEL = (252, 300)   # 置顶
 HIDE_LABEL = (287, 300)      # 隐藏
 EXIT_LABEL = (322, 300)      # 退出
+DRUM_LABEL = (33, 68)        # 常用鼓点1 on page 0: SFX24, looped
+REFUSAL_TITLE = "重复提醒："
 
 
 def xprop(window, prop):

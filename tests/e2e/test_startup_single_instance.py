@@ -1,0 +1,53 @@
+"""A second start of the board's file name is refused with a message and exit code 0; a copy
+under another file name starts."""
+import os
+
+import qelvo_e2e as e
+
+e.require_desktop(sound=False)
+
+
+def refusal_box(pid):
+    return e.wait_for_window(e.REFUSAL_TITLE, pid=pid, timeout=10)
+
+
+def close_with_return(box):
+    e.focus(box)
+    e.key("Return")
+
+
+def close_with_wm(box):
+    e.run("wmctrl", "-i", "-c", hex(int(box)))
+
+
+with e.Board() as first:
+    place = e.window_geometry(first.window)
+    assert len(e.tray_icons()) == 1
+    cases = [
+        ("same executable, closed with Return", first.folder, close_with_return),
+        ("same file name in another folder, closed by the window manager", None, close_with_wm),
+    ]
+    for what, folder, close in cases:
+        second = e.Board(folder=folder)
+        try:
+            second.start(wait_window=False)
+            box = refusal_box(second.proc.pid)
+            e.screenshot("startup-refusal.png")
+            # The refused copy shows nothing else: no board window, no tray icon.
+            assert e.run("xdotool", "search", "--onlyvisible", "--pid", str(second.proc.pid),
+                         "--name", "^" + e.BOARD_TITLE + "$", check=False).stdout.strip() == "", what
+            assert len(e.tray_icons()) == 1, what
+            close(box)
+            assert second.wait(5) == 0, what
+        finally:
+            second.stop()
+        assert first.alive(), what
+        assert e.map_state(first.window) == "IsViewable", what
+        assert e.window_geometry(first.window) == place, what
+
+    # A copy under another file name is another program: it starts.
+    with e.Board(file_name=e.BOARD_NAME + "-副本") as other:
+        assert other.alive()
+        assert e.map_state(other.window) == "IsViewable"
+        assert e.tray_icons(e.BOARD_NAME + "-副本"), "the copy has no tray icon"
+    assert first.alive()
