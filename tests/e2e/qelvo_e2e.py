@@ -97,19 +97,40 @@ class Board:
 
 # ---------------------------------------------------------------- X11 helpers
 
+def window_title(window):
+    """The window's _NET_WM_NAME (or WM_NAME) as text; '' when it has none."""
+    out = run("xprop", "-id", str(window), "_NET_WM_NAME", "WM_NAME", check=False).stdout
+    for line in out.splitlines():
+        if "=" in line and '"' in line:
+            value = line.split("=", 1)[1].strip()
+            if value.startswith('"') and value.endswith('"') and len(value) > 2:
+                return value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+    return ""
+
+
+def window_pid(window):
+    value = xprop(window, "_NET_WM_PID")
+    return int(value) if value.isdigit() else None
+
+
 def wait_for_window(title, pid=None, timeout=10, visible=True):
-    """Window id (decimal text) of the first window with exactly this title."""
+    """Window id (decimal text) of the first window with exactly this title.
+
+    xdotool's own matching is only a first sieve: its pattern also matches windows with other
+    names (such as a tray icon named after the program) and its --pid does not filter, so the
+    title and the process are checked here exactly."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         args = ["xdotool", "search", "--all"]
         if visible:
             args.append("--onlyvisible")
-        if pid:
-            args += ["--pid", str(pid)]
         args += ["--name", "^" + title + "$"]
-        out = run(*args, check=False).stdout.split()
-        if out:
-            return out[0]
+        for candidate in run(*args, check=False).stdout.split():
+            if window_title(candidate) != title:
+                continue
+            if pid and window_pid(candidate) != pid:
+                continue
+            return candidate
         time.sleep(0.1)
     raise AssertionError(f"no window titled {title!r} appeared within {timeout} s")
 
@@ -719,6 +740,20 @@ def wait_for(predicate, timeout=5, interval=0.05, what="the condition"):
             return value
         time.sleep(interval)
     raise AssertionError(f"{what} did not come true within {timeout} s")
+
+
+def top_windows_of(pid):
+    """Viewable top-level windows (children of the root) of a process, as decimal text."""
+    out = run("xwininfo", "-root", "-children", check=False).stdout
+    result = []
+    for line in out.splitlines():
+        line = line.strip()
+        if not line.startswith("0x"):
+            continue
+        window = str(int(line.split()[0], 16))
+        if window_pid(window) == pid and map_state(window) == "IsViewable":
+            result.append(window)
+    return result
 
 
 def client_windows():

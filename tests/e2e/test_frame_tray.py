@@ -12,11 +12,9 @@ def icon_centre():
 
 
 def menu_windows(board, main_window):
-    """Visible windows of the board other than its main window and tray icon (the pop-up menu)."""
-    ids = e.run("xdotool", "search", "--onlyvisible", "--pid", str(board.proc.pid), "--name", ".*",
-                check=False).stdout.split()
+    """Visible windows of the board other than its main window (the pop-up menu)."""
     result = []
-    for i in ids:
+    for i in e.top_windows_of(board.proc.pid):
         if i == main_window:
             continue
         x, y, width, height = e.window_geometry(i)
