@@ -1,11 +1,15 @@
 #include "shell/board.h"
 
 #include "assets/sound_assets.h"
+#include "platform/linux/proc_process_snapshot.h"
 #include "platform/pulse/pulse_master_volume.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/x11/x11_global_hotkeys.h"
 #include "shell/settings/settings_file.h"
+#include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
+#include "shell/window_frame.h"
 #include "ui/main_window_layout.h"
 
 #include <utility>
@@ -48,11 +52,32 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
       window->control(knobName), [window] { return window->knobLeft(); },
       [window](int left) { window->setKnobLeft(left); });
   slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
+
+  if (!services_.processes) {
+    ownProcesses_ = std::make_unique<platform::ProcProcessSnapshot>();
+    services_.processes = ownProcesses_.get();
+  }
+  if (!services_.hotkeys) {
+    ownHotkeys_ = std::make_unique<platform::X11GlobalHotkeys>();
+    services_.hotkeys = ownHotkeys_.get();
+  }
+  if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
+  frame_ = std::make_unique<WindowFrame>(window_.get());
+  // Once its window is gone the board falls silent and its hotkeys do nothing.
+  frame_->setOnDestroyed([this] { player_.stopAll(); });
+  services_.hotkeys->setHandler([this](int id) {
+    if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
+  });
+  startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
+                                       hotkeySlots_);
 }
 
 Board::~Board() {
-  // The window goes first, so no handler runs while the rest is taken down.
+  // The window goes first, so no handler runs while the rest is taken down; the tray icon
+  // goes with the frame.
+  services_.hotkeys->setHandler({});
   window_.reset();
+  frame_.reset();
   player_.stopAll();
 }
 
@@ -86,5 +111,15 @@ void Board::knobPressed(const ui::MouseArgs& args) { slider_->press(args.x); }
 void Board::knobMoved(const ui::MouseArgs& args) { slider_->move(args.x); }
 
 void Board::knobReleased(const ui::MouseArgs&) { slider_->release(); }
+
+void Board::windowCreated() {
+  if (startup_->run() == Startup::Outcome::Refused) services_.endProcess(0);
+}
+
+void Board::toggleTopmost() { frame_->toggleTopmost(); }
+
+void Board::hideWindow() { frame_->hideWindow(); }
+
+void Board::exitProgram() { frame_->requestDestroy(); }
 
 }  // namespace qelvo::shell

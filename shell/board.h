@@ -7,14 +7,20 @@
 
 #include "devices/sound_card_check.h"
 #include "devices/volume_slider.h"
+#include "effects/hotkey_slots.h"
 #include "effects/player.h"
+#include "platform/global_hotkeys.h"
 #include "platform/master_volume.h"
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
+#include "platform/process_snapshot.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
 
 namespace qelvo::shell {
+
+class Startup;
+class WindowFrame;
 
 // The system services the handlers use. Whatever is left empty, the board takes the real
 // one for (tests put fakes here).
@@ -23,6 +29,9 @@ struct BoardServices {
   platform::MessageBox* messages = nullptr;          // every message box
   std::function<std::string()> settingsFile;         // path of 配置.ini at each access
   platform::MasterVolume* masterVolume = nullptr;    // volume slider
+  platform::ProcessSnapshot* processes = nullptr;    // single-instance guard at start-up
+  platform::GlobalHotkeys* hotkeys = nullptr;        // F1 … F6
+  std::function<void(int code)> endProcess = {};     // a refused second copy ends here
 };
 
 class Board : public ui::BoardHandlers {
@@ -31,6 +40,8 @@ class Board : public ui::BoardHandlers {
   ~Board() override;
 
   ui::MainWindow& window() { return *window_; }
+  WindowFrame& frame() { return *frame_; }
+  const effects::HotkeySlots& hotkeySlots() const { return hotkeySlots_; }
 
   // Raises the window's created event, then shows the window centred.
   void start();
@@ -49,6 +60,12 @@ class Board : public ui::BoardHandlers {
   void knobMoved(const ui::MouseArgs& args) override;
   void knobReleased(const ui::MouseArgs& args) override;
 
+  // Start-up (once the window exists) and the window frame: 置顶, 隐藏, 退出.
+  void windowCreated() override;
+  void toggleTopmost() override;
+  void hideWindow() override;
+  void exitProgram() override;
+
  private:
   effects::Player& player_;
   std::unique_ptr<platform::OutputDevices> ownOutputDevices_;
@@ -59,6 +76,11 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<devices::SoundCardCheck> soundCard_;
   std::unique_ptr<devices::SliderKnob> knob_;
   std::unique_ptr<devices::VolumeSlider> slider_;
+  std::unique_ptr<platform::ProcessSnapshot> ownProcesses_;
+  std::unique_ptr<platform::GlobalHotkeys> ownHotkeys_;
+  std::unique_ptr<WindowFrame> frame_;
+  effects::HotkeySlots hotkeySlots_;
+  std::unique_ptr<Startup> startup_;
 };
 
 }  // namespace qelvo::shell

@@ -6,8 +6,10 @@
 #include "platform/display.h"
 #include "platform/pulse/pulse_audio_output.h"
 #include "shell/board.h"
+#include "shell/platform_choice.h"
 
 int main(int argc, char* argv[]) {
+  qelvo::shell::preferX11Platform();
   if (const std::string problem = qelvo::platform::displayProblem(); !problem.empty()) {
     std::fprintf(stderr, "Qelvo音频助手: %s\n", problem.c_str());
     return 1;

@@ -67,6 +67,12 @@ class Board:
             self.window = wait_for_window(BOARD_TITLE, pid=self.proc.pid, timeout=timeout)
         return self
 
+    def find_window(self, timeout=10):
+        """Looks the main window up again (a window shown again after hiding may be a new
+        X window) and returns its id."""
+        self.window = wait_for_window(BOARD_TITLE, pid=self.proc.pid, timeout=timeout)
+        return self.window
+
     def settings_path(self):
         return os.path.join(self.folder, "配置.ini")
 
@@ -743,14 +749,14 @@ def wait_for(predicate, timeout=5, interval=0.05, what="the condition"):
 
 
 def top_windows_of(pid):
-    """Viewable top-level windows (children of the root) of a process, as decimal text."""
+    """Viewable top-level windows of a process, as decimal text: the managed ones of the window
+    manager's client list and the unmanaged ones (pop-up menus) straight under the root."""
     out = run("xwininfo", "-root", "-children", check=False).stdout
+    candidates = [int(line.split()[0], 16) for line in (l.strip() for l in out.splitlines())
+                  if line.startswith("0x")]
+    candidates += sorted(client_windows())
     result = []
-    for line in out.splitlines():
-        line = line.strip()
-        if not line.startswith("0x"):
-            continue
-        window = str(int(line.split()[0], 16))
+    for window in dict.fromkeys(str(c) for c in candidates):
         if window_pid(window) == pid and map_state(window) == "IsViewable":
             result.append(window)
     return result
@@ -841,6 +847,12 @@ def clip_envelope(number, block_seconds=0.01):
     mono = [sum(values[i:i + channels]) / channels for i in range(0, len(values) - channels + 1, channels)]
     block = max(1, int(rate * block_seconds))
     return [max((abs(v) for v in mono[i:i + block]), default=0) * scale for i in range(0, len(mono), block)]
+
+
+def clip_sound_length(number, threshold=200):
+    """Seconds from the first to the last audible 10 ms block of clip SFXnn."""
+    loud = [i for i, v in enumerate(clip_envelope(number)) if v > threshold]
+    return (loud[-1] - loud[0] + 1) * 0.01 if loud else 0.0
 
 
 def recorded_envelope(samples, block_seconds=0.01):

@@ -41,7 +41,7 @@ with e.Board() as board:
     assert e.map_state(w) == "IsUnMapped", "a single click on the tray icon showed the window"
 
     e.click_at(cx, cy, repeat=2)
-    e.wait_for(lambda: e.map_state(w) == "IsViewable", 3, what="the window shown again")
+    w = board.find_window(3)
     e.time.sleep(0.3)
     assert e.window_geometry(w) == place, (e.window_geometry(w), place)
     assert "_NET_WM_STATE_ABOVE" in e.wm_state(w), "the on-top state was lost"
@@ -65,7 +65,8 @@ with e.Board() as board:
         assert 0 <= mx and mx + mw <= 1280 and 0 <= my and my + mh <= 1024, (mx, my, mw, mh)
         assert mx <= px and my <= py and py - (my + mh) <= 10, (mx, my, mw, mh, px, py)
     e.click_at(mx + mw // 2, my + mh // 4)  # the upper item: 显示程序
-    e.wait_for(lambda: e.map_state(w) == "IsViewable", 3, what="显示程序 showing the window")
+    w = board.find_window(3)
+    assert e.window_geometry(w) == place
 
     # 退出: the window and its tray icon go, the program ends.
     e.click(w, *e.EXIT_LABEL)

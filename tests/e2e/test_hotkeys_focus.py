@@ -27,7 +27,7 @@ with e.Board() as board, e.MonitorRecorder() as rec, e.scoped(e.X11Probe("listen
     samples = rec.window(start, start + int(4.5 * e.RATE))
     best, score, scores = heard_clip(samples)
     assert best == 4 and score > 0.8, scores
-    assert abs(e.sound_length(samples) - 3.6) < 0.4, e.sound_length(samples)
+    assert abs(e.sound_length(samples) - e.clip_sound_length(4)) < 0.3, e.sound_length(samples)
     e.time.sleep(0.3)
     assert "key F3" not in probe.output(), probe.output()
 

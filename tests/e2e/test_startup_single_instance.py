@@ -34,8 +34,7 @@ with e.Board() as first:
             box = refusal_box(second.proc.pid)
             e.screenshot("startup-refusal.png")
             # The refused copy shows nothing else: no board window, no tray icon.
-            assert e.run("xdotool", "search", "--onlyvisible", "--pid", str(second.proc.pid),
-                         "--name", "^" + e.BOARD_TITLE + "$", check=False).stdout.strip() == "", what
+            assert [e.window_title(x) for x in e.top_windows_of(second.proc.pid)] == [e.REFUSAL_TITLE], what
             assert len(e.tray_icons()) == 1, what
             close(box)
             assert second.wait(5) == 0, what
