@@ -12,6 +12,7 @@
 #include "board_window_fixture.h"
 #include "shell/board.h"
 #include "shell/window_frame.h"
+#include "tests/fakes/fake_master_volume.h"
 #include "tests/fakes/fake_output_devices.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
@@ -29,8 +30,13 @@ class BoardFrameTest : public ::testing::Test {
  protected:
   void startBoard(std::vector<std::string> processes) {
     snapshot = std::make_unique<fakes::FixedProcessSnapshot>(std::move(processes), kOwn);
-    shell::BoardServices services{&devices, &messages, [] { return std::string("/nonexistent/配置.ini"); },
-                                  snapshot.get(), &hotkeys, [this](int code) { endCodes.push_back(code); }};
+    shell::BoardServices services{.outputDevices = &devices,
+                                  .messages = &messages,
+                                  .settingsFile = [] { return std::string("/nonexistent/配置.ini"); },
+                                  .masterVolume = &volume,
+                                  .processes = snapshot.get(),
+                                  .hotkeys = &hotkeys,
+                                  .endProcess = [this](int code) { endCodes.push_back(code); }};
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
@@ -43,6 +49,7 @@ class BoardFrameTest : public ::testing::Test {
   fakes::RecordingPlayer player;
   fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
   fakes::RecordingMessageBox messages;
+  fakes::FakeMasterVolume volume;
   fakes::ScriptedHotkeys hotkeys;
   std::unique_ptr<fakes::FixedProcessSnapshot> snapshot;
   std::vector<int> endCodes;
