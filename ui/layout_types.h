@@ -3,7 +3,6 @@
 // and which of its events runs which handler. Plain data, no Qt types.
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace qelvo::ui {

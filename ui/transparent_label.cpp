@@ -102,6 +102,7 @@ void TransparentLabel::paintInCells(QPainter& painter, const QRect& line) const 
   const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
   qreal x = line.left();
   for (char32_t c : text_.toUcs4()) {
+    if (c < 0x20) c = U' ';  // one line: breaks and tabs are blanks
     const QString glyph = QString::fromUcs4(&c, 1);
     const int cell = songCellWidth(c, glyphs.pixelSize());
     const qreal advance = metrics.horizontalAdvance(glyph);
