@@ -4,6 +4,7 @@ Standard library only. Every test starts its own copy of the board in a private 
 (so that its settings file is its own) and ends it, whatever happens.
 """
 import array
+import atexit
 import contextlib
 import os
 import re
@@ -47,11 +48,25 @@ def screenshot(name):
 
 # ---------------------------------------------------------------- the board process
 
+# Folders made for board copies (each holds a copy of the executable); removed when the test
+# script ends, so a test may still read a stopped board's files or start another copy there.
+_board_folders = []
+
+
+@atexit.register
+def _remove_board_folders():
+    for folder in _board_folders:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 class Board:
     """A copy of the board executable in a folder of its own, started and ended by the test."""
 
     def __init__(self, file_name=BOARD_NAME, folder=None, env=None):
-        self.folder = folder or tempfile.mkdtemp(prefix="qelvo-board-")
+        if folder is None:
+            folder = tempfile.mkdtemp(prefix="qelvo-board-")
+            _board_folders.append(folder)
+        self.folder = folder
         self.exe = os.path.join(self.folder, file_name)
         if not os.path.exists(self.exe):
             shutil.copy2(os.path.join(BIN_DIR, BOARD_NAME), self.exe)
