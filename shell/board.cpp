@@ -26,22 +26,23 @@ devices::SoundCardControls soundCardControls(ui::MainWindow& window) {
           [&window, label](const std::string& text) { window.setCaption(label, QString::fromStdString(text)); }};
 }
 
+// The service the caller gave, or else a real one the board owns.
+template <class Real, class Interface>
+Interface* givenOrOwn(Interface* given, std::unique_ptr<Interface>& own) {
+  if (given) return given;
+  own = std::make_unique<Real>();
+  return own.get();
+}
+
 }  // namespace
 
 Board::Board(effects::Player& player, BoardServices services) : player_(player), services_(std::move(services)) {
-  if (!services_.outputDevices) {
-    ownOutputDevices_ = std::make_unique<platform::PulseOutputDevices>();
-    services_.outputDevices = ownOutputDevices_.get();
-  }
-  if (!services_.messages) {
-    ownMessages_ = std::make_unique<platform::QtMessageBox>();
-    services_.messages = ownMessages_.get();
-  }
+  services_.outputDevices = givenOrOwn<platform::PulseOutputDevices>(services_.outputDevices, ownOutputDevices_);
+  services_.messages = givenOrOwn<platform::QtMessageBox>(services_.messages, ownMessages_);
+  services_.masterVolume = givenOrOwn<platform::PulseMasterVolume>(services_.masterVolume, ownMasterVolume_);
+  services_.processes = givenOrOwn<platform::ProcProcessSnapshot>(services_.processes, ownProcesses_);
+  services_.hotkeys = givenOrOwn<platform::X11GlobalHotkeys>(services_.hotkeys, ownHotkeys_);
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
-  if (!services_.masterVolume) {
-    ownMasterVolume_ = std::make_unique<platform::PulseMasterVolume>();
-    services_.masterVolume = ownMasterVolume_.get();
-  }
   window_ = std::make_unique<ui::MainWindow>(*this);
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
                                                           *services_.messages, services_.settingsFile);
@@ -53,14 +54,6 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
       [window](int left) { window->setKnobLeft(left); });
   slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
 
-  if (!services_.processes) {
-    ownProcesses_ = std::make_unique<platform::ProcProcessSnapshot>();
-    services_.processes = ownProcesses_.get();
-  }
-  if (!services_.hotkeys) {
-    ownHotkeys_ = std::make_unique<platform::X11GlobalHotkeys>();
-    services_.hotkeys = ownHotkeys_.get();
-  }
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
   frame_ = std::make_unique<WindowFrame>(window_.get());
   // Once its window is gone the board falls silent and its hotkeys do nothing.
