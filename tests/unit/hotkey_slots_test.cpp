@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct RegistrationCase {
   std::set<int> taken;  // key codes another program holds
   std::array<int, 6> slots;
 };
+
+// Shown in test names and failures by what the case is about.
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.what; }
 
 class HotkeyRegistration : public ::testing::TestWithParam<RegistrationCase> {};
 

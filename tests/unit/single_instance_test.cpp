@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct GuardCase {
   int count;
   bool refused;
 };
+
+// Shown in test names and failures by what the case is about.
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
 
 class SingleInstanceGuard : public ::testing::TestWithParam<GuardCase> {};
 
