@@ -1,5 +1,6 @@
 #include <QCloseEvent>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "ui/cursors.h"
 #include "ui/page_container.h"
 #include "ui/pictures.h"
+#include "ui/transparent_label.h"
 
 namespace qelvo::testing {
 namespace {
@@ -116,6 +118,26 @@ TEST_F(MainWindowTest, StartsOnPageZeroAndShowsExactlyOnePage) {
   EXPECT_EQ(visiblePageControls(), page0);
   click("常用鼓点");
   EXPECT_EQ(visiblePageControls(), page0);
+}
+
+// At start every window-level control shows except the topmost tick and the two receivers
+// without an appearance; the hotkey receiver is a real label. Page controls are placed
+// relative to the page area, whose origin is 3, 58 in the window.
+TEST_F(MainWindowTest, WindowLevelControlsStartShownExceptTheHiddenThree) {
+  const QStringList hidden = {"置顶选择", "系统音量1", "标签1"};
+  for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
+    if (spec.page != ui::kWindowLevel) continue;
+    const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+    EXPECT_EQ(window->control(name)->isVisibleTo(window.get()), !hidden.contains(name)) << spec.name;
+  }
+  EXPECT_NE(qobject_cast<QLabel*>(window->control("标签1")), nullptr);
+  EXPECT_EQ(window->control("标签1")->geometry(), QRect(169, 290, 25, 15));
+  EXPECT_EQ(window->control("系统音量1")->geometry(), QRect(145, 286, 24, 20));
+
+  const auto* label = qobject_cast<ui::TransparentLabel*>(window->control("常用鼓点1"));
+  ASSERT_NE(label, nullptr);
+  const QPoint origin = label->parentWidget()->mapTo(window.get(), label->layoutRect().topLeft());
+  EXPECT_EQ(origin, QPoint(8, 58));
 }
 
 TEST_F(MainWindowTest, TheUpperOfTwoOverlappingControlsGetsTheClick) {
