@@ -6,7 +6,6 @@ the first loud sample at the board sink's monitor), median of 20 clicks.
         python3 tests/bench/board_click_latency.py
 """
 import statistics
-import subprocess
 import time
 
 import qelvo_e2e as e2e
@@ -37,44 +36,20 @@ def start_up_seconds():
     return times, rss
 
 
-def quiet(rec, seconds=0.3):
-    return e2e.peak(e2e.record_for(rec, seconds)) < 200
-
-
 def click_latencies(rec, window):
     x, y = e2e.control_centre("常用鼓点1")
     wx, wy, _, _ = e2e.window_geometry(window)
     results = []
     for _ in range(CLICKS):
         e2e.click_control(window, "停止播放1")
-        deadline = time.time() + 5
-        while not quiet(rec):
-            if time.time() > deadline:
-                raise AssertionError("the board did not fall quiet")
-        e2e.run("xdotool", "mousemove", "--sync", str(wx + x), str(wy + y))
+        e2e.wait_quiet(rec)
+        e2e.move_pointer(wx + x, wy + y)
         e2e.run("xdotool", "mousedown", "1")
         time.sleep(0.05)
         before = time.monotonic()
         start_index = rec.index_at(before)
-        # xdotool sends the release, flushes it to the X server, then starts `date`: the time
-        # `date` prints is just after the release left (by the start of one small process).
-        wall_minus_mono = time.time() - time.monotonic()
-        out = subprocess.run(["xdotool", "mouseup", "1", "exec", "--sync", "date", "+%s.%N"], check=True,
-                             capture_output=True, text=True).stdout
-        release = float(out.strip()) - wall_minus_mono
-        after = time.monotonic()
-        assert before <= release <= after, (before, release, after)
-        deadline = time.time() + 3
-        onset = None
-        seen = None
-        while onset is None and time.time() < deadline:
-            hit = e2e.first_sound(rec.window(start_index, rec.now_index()))
-            if hit is not None:
-                onset = start_index + hit
-                seen = time.monotonic()
-            time.sleep(0.001)
-        if onset is None:
-            raise AssertionError("a click gave no sound")
+        release = e2e.xdotool_timed("mouseup", "1")
+        onset, seen = e2e.sound_onset(rec, start_index)
         results.append((rec.time_of(onset) - release, seen - release, release - before))
     e2e.click_control(window, "停止播放1")
     return results

@@ -6,7 +6,6 @@ xdotool sends (XTEST) to the first loud sample of SFX02 at the board sink's moni
         PYTHONPATH=tests/e2e python3 tests/bench/hotkey_latency.py
 """
 import statistics
-import subprocess
 import time
 
 import qelvo_e2e as e2e
@@ -14,37 +13,15 @@ import qelvo_e2e as e2e
 PRESSES = 20
 
 
-def quiet(rec, seconds=0.3):
-    return e2e.peak(e2e.record_for(rec, seconds)) < 200
-
-
 def press_latencies(rec):
     results = []
     for _ in range(PRESSES):
         e2e.key("F6")
-        deadline = time.time() + 5
-        while not quiet(rec):
-            if time.time() > deadline:
-                raise AssertionError("the board did not fall quiet")
-        before = time.monotonic()
-        start_index = rec.index_at(before)
-        # xdotool sends the press, flushes it to the X server, then starts `date`: the time
-        # `date` prints is just after the press left (by the start of one small process).
-        wall_minus_mono = time.time() - time.monotonic()
-        out = subprocess.run(["xdotool", "keydown", "F1", "exec", "--sync", "date", "+%s.%N"], check=True,
-                             capture_output=True, text=True).stdout
-        pressed = float(out.strip()) - wall_minus_mono
+        e2e.wait_quiet(rec)
+        start_index = rec.index_at(time.monotonic())
+        pressed = e2e.xdotool_timed("keydown", "F1")
         e2e.run("xdotool", "keyup", "F1")
-        deadline = time.time() + 3
-        onset = seen = None
-        while onset is None and time.time() < deadline:
-            hit = e2e.first_sound(rec.window(start_index, rec.now_index()))
-            if hit is not None:
-                onset = start_index + hit
-                seen = time.monotonic()
-            time.sleep(0.001)
-        if onset is None:
-            raise AssertionError("a press gave no sound")
+        onset, seen = e2e.sound_onset(rec, start_index)
         results.append((rec.time_of(onset) - pressed, seen - pressed))
     e2e.key("F6")
     return results

@@ -905,3 +905,34 @@ def sound_length(samples, threshold=200):
     """Seconds from the first to the last audible sample (0 when silent)."""
     a, b = first_sound(samples, threshold), last_sound(samples, threshold)
     return 0.0 if a is None else (b - a) / RATE
+
+
+# ---------------------------------------------------------------- latency measurements
+
+def wait_quiet(rec, timeout=5, seconds=0.3):
+    """Waits until the monitor has been quiet for `seconds`."""
+    deadline = time.time() + timeout
+    while peak(record_for(rec, seconds)) >= 200:
+        if time.time() > deadline:
+            raise AssertionError("the board did not fall quiet")
+
+
+def xdotool_timed(*args):
+    """Runs one xdotool command and returns the monotonic time just after its last event left:
+    xdotool sends the events, flushes them to the X server, then starts `date`, so the time
+    `date` prints is just after (by the start of one small process)."""
+    wall_minus_mono = time.time() - time.monotonic()
+    out = subprocess.run(["xdotool", *args, "exec", "--sync", "date", "+%s.%N"], check=True,
+                         capture_output=True, text=True, timeout=20).stdout
+    return float(out.strip()) - wall_minus_mono
+
+
+def sound_onset(rec, start_index, timeout=3):
+    """(index, monotonic arrival time) of the first loud sample at or after start_index."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        hit = first_sound(rec.window(start_index, rec.now_index()))
+        if hit is not None:
+            return start_index + hit, time.monotonic()
+        time.sleep(0.001)
+    raise AssertionError("no sound arrived")
