@@ -327,6 +327,13 @@ def scoped(*objs):
 # Centres of the sound-card controls in the main window's client coordinates (the tools
 # page lies in 选择夹1 at 3, 58).
 SOUND_CARD_POINTS = {"工具列表": (310, 25), "声卡检测": (3 + 287, 58 + 55), "声卡确定": (3 + 317, 58 + 55)}
+SOUND_CARD_PROMPT = "请点击检测并确定，进入不卡麦模式"
+SOUND_CARD_SETTING = ("声卡输出", "默认声卡输出")  # section, key
+
+
+def press_sound_card(board, name):
+    """Clicks 工具列表, 声卡检测 or 声卡确定 of the board."""
+    click(board.window, *SOUND_CARD_POINTS[name])
 
 
 def read_setting(path, section, key):

@@ -4,12 +4,9 @@ import time
 
 import qelvo_e2e as e2e
 
-PROMPT = "请点击检测并确定，进入不卡麦模式"
-SECTION, KEY = "声卡输出", "默认声卡输出"
-
-
-def press(board, name):
-    e2e.click(board.window, *e2e.SOUND_CARD_POINTS[name])
+PROMPT = e2e.SOUND_CARD_PROMPT
+SECTION, KEY = e2e.SOUND_CARD_SETTING
+press = e2e.press_sound_card
 
 
 def main():
