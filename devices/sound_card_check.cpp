@@ -2,15 +2,13 @@
 
 #include <utility>
 
-#include "shell/settings/settings_file.h"
-
 namespace qelvo::devices {
 
 SoundCardCheck::SoundCardCheck(SoundCardControls controls, platform::OutputDevices& devices,
-                               platform::MessageBox& messages, std::function<std::string()> settingsFile)
-    : controls_(std::move(controls)), devices_(devices), messages_(messages), settingsFile_(std::move(settingsFile)) {}
+                               platform::MessageBox& messages, settings::Store& settings)
+    : controls_(std::move(controls)), devices_(devices), messages_(messages), settings_(settings) {}
 
-std::string SoundCardCheck::read() { return settings::readValue(settingsFile_(), kSoundCardSection, kSoundCardKey); }
+std::string SoundCardCheck::read() { return settings_.read(kSoundCardSection, kSoundCardKey); }
 
 void SoundCardCheck::openToolsPage() {
   controls_.selectToolsPage();
@@ -33,7 +31,7 @@ void SoundCardCheck::confirm() {
                        "  不是您正在使用的声卡，请进入声音和音频设备中设置",
                    "声卡信息：");
   }
-  settings::writeValue(settingsFile_(), kSoundCardSection, kSoundCardKey, controls_.caption());
+  settings_.write(kSoundCardSection, kSoundCardKey, controls_.caption());
 }
 
 }  // namespace qelvo::devices

@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
+#include "settings/settings_store.h"
 
 namespace qelvo::devices {
 
@@ -24,9 +25,8 @@ struct SoundCardControls {
 
 class SoundCardCheck {
  public:
-  // `settingsFile` gives the settings file's path at each access.
   SoundCardCheck(SoundCardControls controls, platform::OutputDevices& devices, platform::MessageBox& messages,
-                 std::function<std::string()> settingsFile);
+                 settings::Store& settings);
 
   // 工具列表: shows the tools page with the recorded device name, or the prompt.
   void openToolsPage();
@@ -41,7 +41,7 @@ class SoundCardCheck {
   SoundCardControls controls_;
   platform::OutputDevices& devices_;
   platform::MessageBox& messages_;
-  std::function<std::string()> settingsFile_;
+  settings::Store& settings_;
 };
 
 }  // namespace qelvo::devices

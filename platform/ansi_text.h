@@ -14,4 +14,7 @@ class AnsiText {
   virtual bool isLeadByte(unsigned char byte) = 0;
 };
 
+// The settings file's encoding on this system; safe to use from any thread.
+AnsiText& ansiText();
+
 }  // namespace qelvo::platform

@@ -6,7 +6,7 @@
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/x11/x11_global_hotkeys.h"
-#include "shell/settings/settings_file.h"
+#include "settings/settings_file.h"
 #include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
 #include "shell/window_frame.h"
@@ -43,9 +43,10 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   services_.processes = givenOrOwn<platform::ProcProcessSnapshot>(services_.processes, ownProcesses_);
   services_.hotkeys = givenOrOwn<platform::X11GlobalHotkeys>(services_.hotkeys, ownHotkeys_);
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
+  settings_ = std::make_unique<settings::FileStore>(services_.settingsFile);
   window_ = std::make_unique<ui::MainWindow>(*this);
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
-                                                          *services_.messages, services_.settingsFile);
+                                                          *services_.messages, *settings_);
   ui::MainWindow* window = window_.get();
   const auto knobName = QString::fromUtf8(ui::main_layout::kVolumeKnob.data(),
                                           static_cast<qsizetype>(ui::main_layout::kVolumeKnob.size()));

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
 #include "platform/process_snapshot.h"
+#include "settings/settings_store.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
 
@@ -72,6 +73,7 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<platform::MessageBox> ownMessages_;
   std::unique_ptr<platform::MasterVolume> ownMasterVolume_;
   BoardServices services_;
+  std::unique_ptr<settings::Store> settings_;
   std::unique_ptr<ui::MainWindow> window_;
   std::unique_ptr<devices::SoundCardCheck> soundCard_;
   std::unique_ptr<devices::SliderKnob> knob_;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/single_instance.h"
+#include "entry/single_instance.h"
 
 namespace qelvo::shell {
 
@@ -13,8 +13,8 @@ Startup::Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& mess
 
 Startup::Outcome Startup::run() {
   if (outcome_ != Outcome::NotRun) return outcome_;
-  instanceCount_ += countInstances(snapshot_);
-  if (anotherInstanceRunning(instanceCount_)) {
+  instanceCount_ += entry::countInstances(snapshot_);
+  if (entry::anotherInstanceRunning(instanceCount_)) {
     outcome_ = Outcome::Refused;
     messages_.show(kRefusalText, kRefusalTitle);
     return outcome_;

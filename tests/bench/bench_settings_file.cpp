@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "board_window_fixture.h"
 #include "shell/board.h"
-#include "shell/settings/settings_file.h"
+#include "settings/settings_file.h"
 #include "tests/fakes/fake_output_devices.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/fakes/recording_player.h"

@@ -1,6 +1,6 @@
 // The INI text logic on byte buffers: what a value reads as, and what a write does to the
 // bytes of a file.
-#include "shell/settings/ini_text.h"
+#include "settings/ini_text.h"
 
 #include <gtest/gtest.h>
 

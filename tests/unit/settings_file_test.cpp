@@ -1,6 +1,6 @@
 // Reading and writing real settings files: the bytes on disk, the legacy GBK files, and the
 // failures that must leave a file as it was.
-#include "shell/settings/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "entry/single_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using qelvo::shell::anotherInstanceRunning;
-using qelvo::shell::countInstances;
+using qelvo::entry::anotherInstanceRunning;
+using qelvo::entry::countInstances;
 
 const std::string kOwn = "Qelvo音频助手";
 

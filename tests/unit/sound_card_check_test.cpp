@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/linux/gb18030_text.h"
-#include "shell/settings/settings_file.h"
+#include "settings/settings_file.h"
+#include "settings/settings_store.h"
 #include "tests/fakes/fake_output_devices.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/unit/file_helpers.h"
@@ -24,13 +25,14 @@ struct Board {
   std::vector<std::string> events;
   fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
   fakes::RecordingMessageBox messages;
+  settings::FileStore settings{[this] { return path(); }};
   SoundCardCheck check{SoundCardControls{[this] { events.push_back("page 5"); },
                                          [this] { return caption; },
                                          [this](const std::string& text) {
                                            caption = text;
                                            events.push_back("caption " + text);
                                          }},
-                       devices, messages, [this] { return path(); }};
+                       devices, messages, settings};
 
   std::string path() const { return dir.file("配置.ini"); }
   std::string stored() const { return settings::readValue(path(), "声卡输出", "默认声卡输出"); }
@@ -96,7 +98,7 @@ TEST(SoundCardCheck, MessageNamesTheDevicesReadNowWhileTheCaptionIsStored) {
   } changing;
   SoundCardCheck check{SoundCardControls{[] {}, [&] { return board.caption; },
                                          [&](const std::string& text) { board.caption = text; }},
-                       changing, board.messages, [&] { return board.path(); }};
+                       changing, board.messages, board.settings};
   // Whatever the caption is once the box is closed is what gets stored.
   board.messages.onShow = [&] { board.caption = "关框前改的"; };
   check.confirm();

@@ -1,6 +1,6 @@
-#include "shell/single_instance.h"
+#include "entry/single_instance.h"
 
-namespace qelvo::shell {
+namespace qelvo::entry {
 
 int countInstances(const std::vector<std::string>& executableNames, const std::string& ownName) {
   int count = 0;
@@ -18,4 +18,4 @@ int countInstances(platform::ProcessSnapshot& snapshot) {
 
 bool anotherInstanceRunning(int instanceCount) { return instanceCount >= 2; }
 
-}  // namespace qelvo::shell
+}  // namespace qelvo::entry

@@ -1,8 +1,13 @@
 #pragma once
 // The settings file "配置.ini" next to the executable, and the two operations on INI files
 // that the features use. Every call opens, reads or rewrites and closes the file by itself;
-// nothing is kept in memory. Texts are UTF-8; the file holds them as GB18030.
+// nothing is kept in memory. Texts are UTF-8; the file holds them in the system's settings
+// encoding (platform::AnsiText: GB18030 on Linux), read and replaced through
+// platform::FileAccess.
 #include <string>
+
+#include "platform/ansi_text.h"
+#include "platform/file_access.h"
 
 namespace qelvo::settings {
 
@@ -26,6 +31,21 @@ std::string readValue(const std::string& path, const std::string& section, const
 // that cannot be held on one line.
 void writeValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value);
+
+// readValue and writeValue through given text and file services (the free functions above
+// use the system's).
+class IniFiles {
+ public:
+  IniFiles(platform::AnsiText& text, platform::FileAccess& files) : text_(text), files_(files) {}
+
+  std::string readValue(const std::string& path, const std::string& section, const std::string& key);
+  void writeValue(const std::string& path, const std::string& section, const std::string& key,
+                  const std::string& value);
+
+ private:
+  platform::AnsiText& text_;
+  platform::FileAccess& files_;
+};
 
 // readValue / writeValue on settingsPath().
 std::string readSetting(const std::string& section, const std::string& key);

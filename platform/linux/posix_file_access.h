@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/file_access.h"
+
+namespace qelvo::platform {
+
+// Whole-file reads and atomic replacement with POSIX calls: the new bytes go to a temporary
+// file in the same folder, flushed to disk, renamed over the old file, and the folder flushed.
+class PosixFileAccess : public FileAccess {
+ public:
+  Contents read(const std::string& path) override;
+  Replaced replace(const std::string& path, std::string_view bytes) override;
+};
+
+}  // namespace qelvo::platform

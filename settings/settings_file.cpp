@@ -1,0 +1,88 @@
+#include "settings/settings_file.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/executable_file.h"
+#include "settings/ini_text.h"
+
+namespace qelvo::settings {
+namespace {
+
+constexpr const char* kFileName = "配置.ini";
+
+// The names and values arrive as C texts would: a NUL ends them, and leading control
+// characters and blanks (codes 1 … 32) are not part of a path, a section or a key.
+std::string_view cText(const std::string& s) { return std::string_view(s.c_str()); }
+
+std::string_view skipLeading(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) >= 1 && static_cast<unsigned char>(s.front()) <= 32)
+    s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string runDirectory() {
+  const std::string exe = platform::executableFilePath();
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return exe.substr(0, slash);
+}
+
+std::string settingsPath() {
+  const std::string exe = platform::executableFilePath();
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return exe.substr(0, slash) + "/" + kFileName;
+}
+
+std::string readValue(const std::string& path, const std::string& section, const std::string& key) {
+  return IniFiles(platform::ansiText(), platform::localFiles()).readValue(path, section, key);
+}
+
+void writeValue(const std::string& path, const std::string& section, const std::string& key,
+                const std::string& value) {
+  IniFiles(platform::ansiText(), platform::localFiles()).writeValue(path, section, key, value);
+}
+
+std::string IniFiles::readValue(const std::string& path, const std::string& section, const std::string& key) {
+  const std::string_view p = skipLeading(cText(path));
+  const std::string_view s = skipLeading(cText(section));
+  const std::string_view k = skipLeading(cText(key));
+  if (p.empty() || s.empty() || k.empty()) return {};
+  const platform::FileAccess::Contents file = files_.read(std::string(p));
+  if (file.state != platform::FileAccess::Contents::State::Read) return {};
+  platform::AnsiText& text = text_;
+  const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
+  const std::optional<std::string> value =
+      ini::findValue(file.bytes, text.fromUtf8(s), text.fromUtf8(k), lead);
+  return value ? text.toUtf8(*value) : std::string();
+}
+
+void IniFiles::writeValue(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& value) {
+  const std::string_view p = skipLeading(cText(path));
+  const std::string_view s = skipLeading(cText(section));
+  const std::string_view k = skipLeading(cText(key));
+  if (p.empty() || s.empty() || k.empty()) return;
+  const platform::FileAccess::Contents file = files_.read(std::string(p));
+  using State = platform::FileAccess::Contents::State;
+  if (file.state == State::Unusable) return;
+  platform::AnsiText& text = text_;
+  const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
+  const std::optional<std::string> changed =
+      ini::withValue(file.bytes, text.fromUtf8(s), text.fromUtf8(k), text.fromUtf8(cText(value)), lead);
+  if (!changed || (file.state == State::Read && *changed == file.bytes)) return;
+  files_.replace(std::string(p), *changed);
+}
+
+std::string readSetting(const std::string& section, const std::string& key) {
+  return readValue(settingsPath(), section, key);
+}
+
+void writeSetting(const std::string& section, const std::string& key, const std::string& value) {
+  writeValue(settingsPath(), section, key, value);
+}
+
+}  // namespace qelvo::settings

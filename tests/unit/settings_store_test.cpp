@@ -1,0 +1,85 @@
+// The settings seams: the INI operations reach text and files only through the platform
+// interfaces they are given, and a FileStore asks for its file's path at each access.
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "tests/fakes/memory_files.h"
+#include "tests/unit/file_helpers.h"
+
+namespace qelvo::settings {
+namespace {
+
+// An encoding that shows where conversions happen: ASCII upper case in the file, lower case
+// in the program; '~' opens a two-byte character.
+class UpperText : public platform::AnsiText {
+ public:
+  std::string fromUtf8(std::string_view utf8) override {
+    std::string out(utf8);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  }
+  std::string toUtf8(std::string_view ansi) override {
+    std::string out(ansi);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+  bool isLeadByte(unsigned char byte) override { return byte == '~'; }
+};
+
+TEST(IniFiles, ConvertsAndStoresThroughTheGivenServices) {
+  UpperText text;
+  fakes::MemoryFiles files;
+  IniFiles ini(text, files);
+
+  ini.writeValue("/a/配置.ini", "card", "name", "value");
+  EXPECT_EQ(files.files["/a/配置.ini"], "[CARD]\r\nNAME=VALUE\r\n");
+  EXPECT_EQ(ini.readValue("/a/配置.ini", "card", "name"), "value");
+
+  // The lead-byte rule is the given encoding's: "~]" is one character, so "[x~]" opens no
+  // section named "x~" and the key is not found there.
+  files.files["/b.ini"] = "[X~]\r\nK=1\r\n";
+  EXPECT_EQ(ini.readValue("/b.ini", "x~", "k"), "");
+  files.files["/c.ini"] = "[X]\r\nK=1\r\n";
+  EXPECT_EQ(ini.readValue("/c.ini", "x", "k"), "1");
+
+  // Writing the same value again leaves the file alone.
+  const int before = files.replacements;
+  ini.writeValue("/a/配置.ini", "card", "name", "value");
+  EXPECT_EQ(files.replacements, before);
+}
+
+TEST(IniFiles, UnusableOrReadOnlyFilesStayAsTheyWere) {
+  UpperText text;
+  fakes::MemoryFiles files;
+  IniFiles ini(text, files);
+  files.files["/ro.ini"] = "[S]\r\nK=OLD\r\n";
+  files.readOnly.insert("/ro.ini");
+  ini.writeValue("/ro.ini", "s", "k", "new");
+  EXPECT_EQ(files.files["/ro.ini"], "[S]\r\nK=OLD\r\n");
+  EXPECT_EQ(ini.readValue("/ro.ini", "s", "k"), "old");
+
+  files.unusable.insert("/dir.ini");
+  ini.writeValue("/dir.ini", "s", "k", "new");
+  EXPECT_EQ(files.files.count("/dir.ini"), 0u);
+  EXPECT_EQ(files.replacements, 1);  // the read-only file was asked, the unusable one never
+}
+
+TEST(FileStore, AsksForThePathAtEachAccess) {
+  qelvo::testing::TempDir dir;
+  std::string path = dir.file("one.ini");
+  FileStore store([&] { return path; });
+  store.write("声卡输出", "默认声卡输出", "第一");
+  path = dir.file("two.ini");
+  EXPECT_EQ(store.read("声卡输出", "默认声卡输出"), "");
+  store.write("声卡输出", "默认声卡输出", "第二");
+  EXPECT_EQ(readValue(dir.file("one.ini"), "声卡输出", "默认声卡输出"), "第一");
+  EXPECT_EQ(store.read("声卡输出", "默认声卡输出"), "第二");
+}
+
+}  // namespace
+}  // namespace qelvo::settings
