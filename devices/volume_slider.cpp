@@ -45,7 +45,7 @@ void VolumeSlider::move(int rawX) {
   // may run here; the mixer work below then uses the knob's place of that moment.
   knob_.processPendingEvents();
 
-  if (mixer_.open(kSpeakersLine) == 0) {
+  if (mixer_.open(platform::MasterLine::Speakers) == platform::MasterOpen::Neither) {
     // Without a mixer every further move would fail the same way: end the drag before the
     // modal box takes the pointer, and say it once for this press.
     if (dragging_) endDrag();
@@ -57,7 +57,7 @@ void VolumeSlider::move(int rawX) {
   }
   const unsigned level = levelFor(knob_.left());
   mixer_.set(level, level);
-  mixer_.close(kCloseBoth);
+  mixer_.close(platform::MasterControls::VolumeAndMute);
 }
 
 }  // namespace qelvo::devices

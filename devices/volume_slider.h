@@ -26,8 +26,6 @@ class VolumeSlider {
   static constexpr int kMaxLeft = 107;
   static constexpr unsigned kAcceptedX = 108;  // pointer x at or beyond this is ignored
   static constexpr int kMinRightX = 10;        // moving right needs x greater than this
-  static constexpr int kSpeakersLine = 4;      // the master output line
-  static constexpr int kCloseBoth = 2;
 
   static constexpr const char* kOpenFailedText = "系统音量打开失败!,您可能听不到声音!";
   static constexpr const char* kMessageTitle = "信息：";

@@ -3,16 +3,21 @@
 
 namespace qelvo::platform {
 
+// The mixer lines and answers keep the numbers the mixer interface gives them.
+enum class MasterLine : int { Speakers = 4 };
+// What open() found: volume and mute, volume only, mute only, or nothing usable.
+enum class MasterOpen : int { VolumeAndMute = 1, VolumeOnly = -2, MuteOnly = -1, Neither = 0 };
+// What close() ends.
+enum class MasterControls : int { VolumeAndMute = 2 };
+
 class MasterVolume {
  public:
   virtual ~MasterVolume() = default;
-  // Opens the master line of the given kind (4 = speakers). Returns 1 when volume and
-  // mute are both available, -2 volume only, -1 mute only, 0 neither.
-  virtual int open(int lineKind) = 0;
+  // Opens the master line of the given kind.
+  virtual MasterOpen open(MasterLine line) = 0;
   // Raw levels 0 … 65535 for the left and the right channel.
   virtual void set(unsigned left, unsigned right) = 0;
-  // 2 closes both the volume and the mute control.
-  virtual void close(int what) = 0;
+  virtual void close(MasterControls what) = 0;
 };
 
 }  // namespace qelvo::platform

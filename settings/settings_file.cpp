@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <QLoggingCategory>
+
 #include <optional>
 #include <string_view>
 
@@ -10,6 +12,12 @@ namespace qelvo::settings {
 namespace {
 
 constexpr const char* kFileName = "配置.ini";
+
+// Why a value was not read or not stored; the user is never told. Off by default
+// (QT_LOGGING_RULES="qelvo.settings=true").
+Q_LOGGING_CATEGORY(lcSettings, "qelvo.settings", QtWarningMsg)
+
+std::string_view shown(std::string_view s) { return s.empty() ? std::string_view("(empty)") : s; }
 
 // The names and values arrive as C texts would: a NUL ends them, and leading control
 // characters and blanks (codes 1 … 32) are not part of a path, a section or a key.
@@ -50,8 +58,13 @@ std::string IniFiles::readValue(const std::string& path, const std::string& sect
   const std::string_view p = skipLeading(cText(path));
   const std::string_view s = skipLeading(cText(section));
   const std::string_view k = skipLeading(cText(key));
-  if (p.empty() || s.empty() || k.empty()) return {};
+  if (p.empty() || s.empty() || k.empty()) {
+    qCInfo(lcSettings, "not read: empty path, section or key");
+    return {};
+  }
   const platform::FileAccess::Contents file = files_.read(std::string(p));
+  if (file.state == platform::FileAccess::Contents::State::Unusable)
+    qCInfo(lcSettings, "not read: %.*s cannot be read or is no file", int(p.size()), p.data());
   if (file.state != platform::FileAccess::Contents::State::Read) return {};
   platform::AnsiText& text = text_;
   const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
@@ -65,16 +78,37 @@ void IniFiles::writeValue(const std::string& path, const std::string& section, c
   const std::string_view p = skipLeading(cText(path));
   const std::string_view s = skipLeading(cText(section));
   const std::string_view k = skipLeading(cText(key));
-  if (p.empty() || s.empty() || k.empty()) return;
+  if (p.empty() || s.empty() || k.empty()) {
+    qCInfo(lcSettings, "not stored: empty path, section or key");
+    return;
+  }
   const platform::FileAccess::Contents file = files_.read(std::string(p));
   using State = platform::FileAccess::Contents::State;
-  if (file.state == State::Unusable) return;
+  if (file.state == State::Unusable) {
+    qCInfo(lcSettings, "not stored: %.*s cannot be read or is no file", int(p.size()), p.data());
+    return;
+  }
   platform::AnsiText& text = text_;
   const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
   const std::optional<std::string> changed =
       ini::withValue(file.bytes, text.fromUtf8(s), text.fromUtf8(k), text.fromUtf8(cText(value)), lead);
-  if (!changed || (file.state == State::Read && *changed == file.bytes)) return;
-  files_.replace(std::string(p), *changed);
+  if (!changed) {
+    const std::string_view sv = shown(s), kv = shown(k);
+    qCInfo(lcSettings, "not stored: [%.*s] %.*s cannot be written as one INI line", int(sv.size()), sv.data(),
+           int(kv.size()), kv.data());
+    return;
+  }
+  if (file.state == State::Read && *changed == file.bytes) return;
+  switch (files_.replace(std::string(p), *changed)) {
+    case platform::FileAccess::Replaced::Done: break;
+    case platform::FileAccess::Replaced::ReadOnly:
+      qCInfo(lcSettings, "not stored: %.*s is read-only", int(p.size()), p.data());
+      break;
+    case platform::FileAccess::Replaced::Failed:
+      qCInfo(lcSettings, "not stored: %.*s could not be replaced (folder not writable, disk full?)", int(p.size()),
+             p.data());
+      break;
+  }
 }
 
 std::string readSetting(const std::string& section, const std::string& key) {

@@ -12,16 +12,22 @@
 #include "shell/window_frame.h"
 #include "ui/main_window_layout.h"
 
+#include <QLoggingCategory>
+
 #include <utility>
 
 namespace qelvo::shell {
 
 namespace {
 
+// What the tools' labels do while a tool is missing, and other quiet ends. Off by default
+// (QT_LOGGING_RULES="qelvo.tools=true").
+Q_LOGGING_CATEGORY(lcTools, "qelvo.tools", QtWarningMsg)
+
 // 声卡输出2 of the main window.
 devices::SoundCardControls soundCardControls(ui::MainWindow& window) {
-  const QString label = QStringLiteral("声卡输出2");
-  return {[&window] { window.selectPage(5); },
+  const QString label = ui::objectName(ui::main_layout::kSoundCardCaption);
+  return {[&window] { window.selectPage(ui::main_layout::Page::Tools); },
           [&window, label] { return window.caption(label).toStdString(); },
           [&window, label](const std::string& text) { window.setCaption(label, QString::fromStdString(text)); }};
 }
@@ -48,10 +54,8 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
                                                           *services_.messages, *settings_);
   ui::MainWindow* window = window_.get();
-  const auto knobName = QString::fromUtf8(ui::main_layout::kVolumeKnob.data(),
-                                          static_cast<qsizetype>(ui::main_layout::kVolumeKnob.size()));
   knob_ = std::make_unique<WidgetSliderKnob>(
-      window->control(knobName), [window] { return window->knobLeft(); },
+      window->control(ui::objectName(ui::main_layout::kVolumeKnob)), [window] { return window->knobLeft(); },
       [window](int left) { window->setKnobLeft(left); });
   slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
 
@@ -87,9 +91,9 @@ void Board::playEffect(int asset, bool loop) {
 
 void Board::stopAll() { player_.stopAll(); }
 
-void Board::selectCategory(int page) {
+void Board::selectCategory(ui::main_layout::Page page) {
   // The tools page also shows the stored sound card.
-  if (page == 5) {
+  if (page == ui::main_layout::Page::Tools) {
     soundCard_->openToolsPage();
   } else {
     window_->selectPage(page);
@@ -115,5 +119,13 @@ void Board::toggleTopmost() { frame_->toggleTopmost(); }
 void Board::hideWindow() { frame_->hideWindow(); }
 
 void Board::exitProgram() { frame_->requestDestroy(); }
+
+void Board::openIdleLock() { qCInfo(lcTools, "挂机工具1: the idle lock is not available yet"); }
+
+void Board::openNotepad() { qCInfo(lcTools, "记事本1: the notepad is not available yet"); }
+
+void Board::startRecorder() { qCInfo(lcTools, "录音软件1: the recorder launcher is not available yet"); }
+
+void Board::openLink(int which) { qCInfo(lcTools, "广告%d: links are not available yet", which); }
 
 }  // namespace qelvo::shell

@@ -50,7 +50,7 @@ class Board : public ui::BoardHandlers {
   // Effect, stop and category labels.
   void playEffect(int asset, bool loop) override;
   void stopAll() override;
-  void selectCategory(int page) override;
+  void selectCategory(ui::main_layout::Page page) override;
 
   // Sound-card line of the tools page.
   void detectSoundCard() override;
@@ -66,6 +66,13 @@ class Board : public ui::BoardHandlers {
   void toggleTopmost() override;
   void hideWindow() override;
   void exitProgram() override;
+
+  // The tools' labels. Until a tool is built its label only logs (qelvo.tools) that it is
+  // not available yet.
+  void openIdleLock() override;
+  void openNotepad() override;
+  void startRecorder() override;
+  void openLink(int which) override;
 
  private:
   effects::Player& player_;

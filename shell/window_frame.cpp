@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "ui/main_window.h"
+
 namespace qelvo::shell {
 namespace {
 
@@ -74,7 +76,7 @@ void WindowFrame::toggleTopmost() {
   } else {
     window_->setWindowFlags(flags);  // not created yet: nothing on screen to disturb
   }
-  if (QWidget* tick = window_->findChild<QWidget*>(qs("置顶选择"))) tick->setVisible(topmost_);
+  if (QWidget* tick = window_->findChild<QWidget*>(ui::objectName(ui::main_layout::kTopmostTick))) tick->setVisible(topmost_);
 }
 
 void WindowFrame::hideWindow() {
@@ -89,16 +91,16 @@ void WindowFrame::requestDestroy() {
   QMetaObject::invokeMethod(this, &WindowFrame::destroyWindow, Qt::QueuedConnection);
 }
 
-void WindowFrame::trayEvent(int kind) {
+void WindowFrame::trayEvent(TrayEvent event) {
   if (destroyed_) return;
-  switch (kind) {
-    case 2:
+  switch (event) {
+    case TrayEvent::DoubleClick:
       showWindow();
       break;
-    case 3:
+    case TrayEvent::RightClick:
       menu_->popup(trayMenuPosition(QCursor::pos()));
       break;
-    default:
+    case TrayEvent::LeftClick:
       break;  // a single click does nothing
   }
 }
@@ -106,13 +108,13 @@ void WindowFrame::trayEvent(int kind) {
 void WindowFrame::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      trayEvent(1);
+      trayEvent(TrayEvent::LeftClick);
       break;
     case QSystemTrayIcon::DoubleClick:
-      trayEvent(2);
+      trayEvent(TrayEvent::DoubleClick);
       break;
     case QSystemTrayIcon::Context:
-      trayEvent(3);
+      trayEvent(TrayEvent::RightClick);
       break;
     default:
       break;

@@ -17,11 +17,14 @@ class QWidget;
 
 namespace qelvo::shell {
 
+// The tray icon's events, numbered as the tray reports them to the board.
+enum class TrayEvent : int { LeftClick = 1, DoubleClick = 2, RightClick = 3 };
+
 class WindowFrame : public QObject, public StartupFrame {
   Q_OBJECT
 
  public:
-  // The window's controls are found by object name (置顶选择). The application no longer
+  // The window's controls are found by object name (main_layout::kTopmostTick). The application no longer
   // quits when its last window is hidden: the board quits when its window is destroyed and no
   // other window of the program is open.
   explicit WindowFrame(QWidget* window, QObject* parent = nullptr);
@@ -43,8 +46,8 @@ class WindowFrame : public QObject, public StartupFrame {
   // How the program is ended once no window is left (QCoreApplication::quit by default).
   void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-  // What a tray event does: 1 left click, 2 double-click, 3 right click / context menu.
-  void trayEvent(int kind);
+  // What a tray event does: a double-click shows the window, a right click opens 托盘菜单.
+  void trayEvent(TrayEvent event);
   // Where 托盘菜单 pops up for a pointer position: 5 px left of and above it.
   static QPoint trayMenuPosition(QPoint pointer) { return pointer - QPoint(5, 5); }
 

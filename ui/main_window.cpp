@@ -23,7 +23,7 @@
 namespace qelvo::ui {
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(std::string_view text) { return objectName(text); }
 
 QRect qrect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
@@ -142,7 +142,7 @@ void MainWindow::run(const BindingSpec& binding, const MouseArgs& args) {
   switch (binding.action) {
     case Action::PlayEffect: handlers_.playEffect(binding.argument, binding.loop); break;
     case Action::StopAll: handlers_.stopAll(); break;
-    case Action::SelectCategory: handlers_.selectCategory(binding.argument); break;
+    case Action::SelectCategory: handlers_.selectCategory(static_cast<main_layout::Page>(binding.argument)); break;
     case Action::ToggleTopmost: handlers_.toggleTopmost(); break;
     case Action::HideWindow: handlers_.hideWindow(); break;
     case Action::ExitProgram: handlers_.exitProgram(); break;

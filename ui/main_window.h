@@ -6,12 +6,21 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
+
+#include <string_view>
 
 #include "ui/board_handlers.h"
 #include "ui/layout_types.h"
+#include "ui/main_window_layout.h"
 
 namespace qelvo::ui {
+
+// A control's object name (a layout constant such as main_layout::kVolumeKnob) as Qt text.
+inline QString objectName(std::string_view name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 class PageContainer;
 class TransparentLabel;
@@ -26,6 +35,7 @@ class MainWindow : public QWidget {
   QString caption(const QString& name) const;   // caption of a transparent label
   void setCaption(const QString& name, const QString& text);  // repaints behind it
   void selectPage(int index);                   // 0 … 5, shows exactly that page
+  void selectPage(main_layout::Page page) { selectPage(static_cast<int>(page)); }
   int currentPage() const;
   int knobLeft() const;                          // 音量拖动's left edge, client px
   void setKnobLeft(int left);

@@ -57,11 +57,11 @@ std::span<const ControlSpec> controls() {
          C::WhiteStar),
       tl("广告2", {12, 240, 317, 15}, siteCaption(), kLinkCyan, F::Song12Underlined, C::GreenStar),
       tl("广告1", {10, 217, 317, 15}, contactCaption(), kLinkCyan, F::Song12Underlined, C::GreenStar),
-      tl("置顶选择", {230, 290, 10, 20}, "√", kFrameBlue, F::Song12Underlined, C::YellowStar, W, false),
+      tl(kTopmostTick, {230, 290, 10, 20}, "√", kFrameBlue, F::Song12Underlined, C::YellowStar, W, false),
       tl("置顶", {240, 290, 25, 20}, "置顶", kFrameBlue, F::Song12Underlined, C::YellowStar),
       tl("音量", {5, 290, 33, 20}, "音量：", kWhite, F::Song12, C::WhiteStar),
       {"系统音量1", K::SystemVolume, {145, 286, 24, 20}, "", kNoColour, F::None, C::Arrow, false, W},
-      {"音量拖动", K::ImageButton, {56, 296, 30, 8}, "", kNoColour, F::None, C::Hand, true, W, Picture::VolumeKnob},
+      {kVolumeKnob, K::ImageButton, {56, 296, 30, 8}, "", kNoColour, F::None, C::Hand, true, W, Picture::VolumeKnob},
       {"音量底图1", K::ImageButton, {41, 296, 97, 12}, "", kNoColour, F::None, C::WhiteStar, true, W,
        Picture::VolumeTrack},
       {"标签1", K::Label, {169, 290, 25, 15}, "", kNoColour, F::None, C::Arrow, false, W},
@@ -77,7 +77,7 @@ std::span<const ControlSpec> controls() {
          F::DefaultGui, C::WhiteStar),
       tl("类型选择1", {2, 3, 340, 15}, "┌----(类型选择)--------------------------------------┐", kFrameYellow,
          F::Song12, C::WhiteStar),
-      {"选择夹1", K::PageContainer, {3, 58, 333, 131}, "", kNoColour, F::None, C::WhiteStar, true, W},
+      {kPageContainer, K::PageContainer, {3, 58, 333, 131}, "", kNoColour, F::None, C::WhiteStar, true, W},
 
       // Pages of 选择夹1, each in its own stacking order.
       QELVO_EFFECT_PAGE(0, "常用鼓点", "鼓点(一)", "鼓点(二)", "鼓点(三)", "鼓点(四)", "鼓点(五)", "停止播放1"),
@@ -97,7 +97,7 @@ std::span<const ControlSpec> controls() {
       tl("记事本1", {140, 0, 50, 20}, "记 事 本", kGreen, F::Song12Underlined, C::PinkStar, 5),
       tl("挂机工具1", {280, 0, 50, 20}, "挂机工具", kGreen, F::Song12Underlined, C::PinkStar, 5),
       tl("声卡输出1", {5, 45, 55, 20}, "声卡输出：", kWhite, F::Song12, C::WhiteStar, 5),
-      tl("声卡输出2", {70, 45, 195, 20}, "请点击检测并确定，进入不卡麦模式", kWhite, F::Song12, C::WhiteStar, 5),
+      tl(kSoundCardCaption, {70, 45, 195, 20}, "请点击检测并确定，进入不卡麦模式", kWhite, F::Song12, C::WhiteStar, 5),
       tl("声卡检测", {275, 45, 25, 20}, "检测", kGreen, F::Song12Underlined, C::PinkStar, 5),
       tl("声卡确定", {305, 45, 25, 20}, "确定", kGreen, F::Song12Underlined, C::PinkStar, 5),
   });
@@ -158,9 +158,9 @@ std::span<const BindingSpec> bindings() {
       {"个人音效", T::LeftReleased, A::SelectCategory, 4},
       {"工具列表", T::LeftReleased, A::SelectCategory, 5},
 
-      {"音量拖动", T::LeftPressed, A::KnobPressed},
-      {"音量拖动", T::MouseMoved, A::KnobMoved},
-      {"音量拖动", T::LeftReleased, A::KnobReleased},
+      {kVolumeKnob, T::LeftPressed, A::KnobPressed},
+      {kVolumeKnob, T::MouseMoved, A::KnobMoved},
+      {kVolumeKnob, T::LeftReleased, A::KnobReleased},
 
       {"声卡检测", T::LeftReleased, A::DetectSoundCard},
       {"声卡确定", T::LeftReleased, A::ConfirmSoundCard},

@@ -6,6 +6,7 @@
 #include <pulse/stream.h>
 
 #include "platform/pulse/pulse_connection.h"
+#include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform {
 namespace {
@@ -160,6 +161,7 @@ std::unique_ptr<AudioOutput> PulseAudioOutputFactory::open(const PcmFormat& form
     PulseConnection::Lock lock(*connection_);
     pa_context* context = connection_->readyContext(deadline);
     ok = context && output->connect(context, format, deadline);
+    if (context && !ok) qCInfo(pulse::lcPulse, "the sound server refused a playback stream or did not start it in time");
   }
   if (!ok) return nullptr;  // the output's destructor takes the lock itself
   return output;

@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include <pulse/error.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/timeval.h>
+
+#include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform::pulse {
 namespace {
@@ -83,6 +86,7 @@ bool PulseConnection::startConnecting() {
   pa_context_set_state_callback(c, &PulseConnection::onContextState, this);
   // No autospawn: a missing server fails at once instead of after a start attempt.
   if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    qCInfo(lcPulse, "cannot reach the sound server: %s", pa_strerror(pa_context_errno(c)));
     pa_context_set_state_callback(c, nullptr, nullptr);
     pa_context_unref(c);
     return false;
@@ -106,11 +110,15 @@ pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point 
       case PA_CONTEXT_TERMINATED:
         // Gone (or never there): one fresh attempt per call, so a server that restarted
         // or has appeared since is found again.
+        qCInfo(lcPulse, "sound server connection lost or refused: %s", pa_strerror(pa_context_errno(context_)));
         dropContext();
         if (attempted) return nullptr;
         break;
       default:
-        if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+        if (std::chrono::steady_clock::now() >= deadline) {
+          qCInfo(lcPulse, "the sound server did not answer in time");
+          return nullptr;
+        }
         wait(deadline);
         break;
     }

@@ -5,10 +5,10 @@
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 
+#include "platform/pulse/pulse_log.h"
+
 namespace qelvo::platform {
 namespace {
-
-constexpr int kSpeakersLine = 4;
 
 bool isLeft(pa_channel_position_t p) {
   switch (p) {
@@ -49,7 +49,7 @@ struct SinkLookup {
 
 PulseMasterVolume::PulseMasterVolume(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
-PulseMasterVolume::~PulseMasterVolume() { close(2); }
+PulseMasterVolume::~PulseMasterVolume() { close(MasterControls::VolumeAndMute); }
 
 pa_volume_t PulseMasterVolume::toPulse(unsigned level) {
   if (level > 65535) level = 65535;
@@ -99,18 +99,19 @@ bool PulseMasterVolume::finish(pa_operation* op, const bool& done, Clock::time_p
   return ok && done;
 }
 
-int PulseMasterVolume::open(int lineKind) {
-  close(2);
-  if (lineKind != kSpeakersLine) return 0;
+MasterOpen PulseMasterVolume::open(MasterLine line) {
+  close(MasterControls::VolumeAndMute);
+  if (line != MasterLine::Speakers) return MasterOpen::Neither;
   const auto deadline = Clock::now() + deadline_;
 
   loop_ = pa_mainloop_new();
-  if (loop_ == nullptr) return 0;
+  if (loop_ == nullptr) return MasterOpen::Neither;
   context_ = pa_context_new(pa_mainloop_get_api(loop_), "Qelvo");
   // Never start a sound server on our own: no server means no volume to set.
   if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    close(2);
-    return 0;
+    qCInfo(pulse::lcPulse, "master volume: cannot reach the sound server");
+    close(MasterControls::VolumeAndMute);
+    return MasterOpen::Neither;
   }
   const bool ready = runUntil(
       [&] {
@@ -119,8 +120,10 @@ int PulseMasterVolume::open(int lineKind) {
       },
       deadline);
   if (!ready || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-    close(2);
-    return 0;
+    qCInfo(pulse::lcPulse, ready ? "master volume: the sound server refused the connection"
+                                 : "master volume: the sound server did not answer in time");
+    close(MasterControls::VolumeAndMute);
+    return MasterOpen::Neither;
   }
 
   SinkLookup lookup;
@@ -138,12 +141,13 @@ int PulseMasterVolume::open(int lineKind) {
       },
       &lookup);
   if (!finish(op, lookup.done, deadline) || !lookup.found || lookup.map.channels == 0) {
-    close(2);
-    return 0;
+    qCInfo(pulse::lcPulse, "master volume: no default output device");
+    close(MasterControls::VolumeAndMute);
+    return MasterOpen::Neither;
   }
   sinkIndex_ = lookup.index;
   map_ = lookup.map;
-  return 1;
+  return MasterOpen::VolumeAndMute;
 }
 
 void PulseMasterVolume::set(unsigned left, unsigned right) {
@@ -158,7 +162,7 @@ void PulseMasterVolume::set(unsigned left, unsigned right) {
   finish(op, done, deadline);
 }
 
-void PulseMasterVolume::close(int) {
+void PulseMasterVolume::close(MasterControls) {
   if (context_ != nullptr) {
     pa_context_disconnect(context_);
     pa_context_unref(context_);

@@ -25,12 +25,12 @@ class PulseMasterVolume : public MasterVolume {
   PulseMasterVolume(const PulseMasterVolume&) = delete;
   PulseMasterVolume& operator=(const PulseMasterVolume&) = delete;
 
-  // Only the speakers line (4) exists here; a sink always has both volume and mute, so the
-  // result is 1 when the default sink was found and 0 otherwise.
-  int open(int lineKind) override;
+  // Only the speakers line exists here; a sink always has both volume and mute, so the
+  // result is VolumeAndMute when the default sink was found and Neither otherwise.
+  MasterOpen open(MasterLine line) override;
   void set(unsigned left, unsigned right) override;
   // Volume and mute share one connection, which any close ends.
-  void close(int what) override;
+  void close(MasterControls what) override;
 
   // Raw mixer level 0 … 65535 to a sink volume: level × PA_VOLUME_NORM / 65535, rounded.
   static pa_volume_t toPulse(unsigned level);

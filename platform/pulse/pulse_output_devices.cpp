@@ -6,6 +6,7 @@
 #include <pulse/operation.h>
 
 #include "platform/pulse/device_name.h"
+#include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform {
 namespace {
@@ -74,6 +75,9 @@ std::string PulseOutputDevices::firstDeviceName() {
     pa_context_unref(context);
   }
   pa_mainloop_free(loop);
+  if (!query.found)
+    qCInfo(pulse::lcPulse, query.done ? "the sound server lists no output device"
+                                      : "no device list from the sound server (missing, refused or timed out)");
   return query.found ? query.name : std::string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/keysym.h>
@@ -13,6 +14,9 @@
 
 namespace qelvo::platform {
 namespace {
+
+// Why a hotkey was not registered. Off by default (QT_LOGGING_RULES="qelvo.hotkeys=true").
+Q_LOGGING_CATEGORY(lcHotkeys, "qelvo.hotkeys", QtWarningMsg)
 
 constexpr int kVkF1 = 112;
 constexpr int kVkF24 = 135;
@@ -119,14 +123,21 @@ void X11GlobalHotkeys::ungrab(std::uint8_t keycode, std::uint16_t mask) {
 bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
   const std::uint32_t keysym = keysymOf(keyCode);
   const int mask = modifierMaskOf(modifiers);
-  if (!connection_ || !keysym || mask < 0) return false;
+  if (!connection_ || !keysym || mask < 0) {
+    qCInfo(lcHotkeys, "key %d (modifiers %d) not registered: %s", keyCode, modifiers,
+           !connection_ ? "no X11 connection" : "no such key or modifier");
+    return false;
+  }
 
   std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
       xcb_key_symbols_alloc(connection_), &xcb_key_symbols_free);
   if (!syms) return false;
   std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(
       xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
-  if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) return false;
+  if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) {
+    qCInfo(lcHotkeys, "F%d not registered: the keyboard has no key for it", keyCode - kVkF1 + 1);
+    return false;
+  }
 
   // Every keycode that produces the key, each with every lock-key state; all or nothing.
   std::vector<Grab> made;
@@ -137,6 +148,8 @@ bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
     for (std::uint16_t m : done) made.push_back({id, *k, m});
   }
   if (!ok) {
+    qCInfo(lcHotkeys, "F%d (modifiers %d) not registered: another program holds it", keyCode - kVkF1 + 1,
+           modifiers);
     for (const Grab& g : made) ungrab(g.keycode, g.mask);
     xcb_flush(connection_);
     return false;

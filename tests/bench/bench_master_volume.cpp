@@ -38,17 +38,17 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) {
     const unsigned level = static_cast<unsigned>((i % 68) * 963.75);
     const auto t0 = Clock::now();
-    if (volume.open(4) != 0) {
+    if (volume.open(qelvo::platform::MasterLine::Speakers) != qelvo::platform::MasterOpen::Neither) {
       ++opened;
       volume.set(level, level);
     }
-    volume.close(2);
+    volume.close(qelvo::platform::MasterControls::VolumeAndMute);
     full.push_back(since(t0));
   }
   if (opened > 0) {
-    volume.open(4);
+    volume.open(qelvo::platform::MasterLine::Speakers);
     volume.set(65535, 65535);  // leave the sink at full volume
-    volume.close(2);
+    volume.close(qelvo::platform::MasterControls::VolumeAndMute);
   }
   std::printf("sound server: %d of %d opens succeeded\n", opened, rounds);
   report("open+set+close", full);
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
   setenv("PULSE_SERVER", "unix:/nonexistent/qelvo-no-server", 1);
   for (int i = 0; i < rounds; ++i) {
     const auto t0 = Clock::now();
-    const int r = volume.open(4);
-    volume.close(2);
+    const auto r = volume.open(qelvo::platform::MasterLine::Speakers);
+    volume.close(qelvo::platform::MasterControls::VolumeAndMute);
     failed.push_back(since(t0));
-    if (r != 0) std::printf("unexpected: open succeeded without a server\n");
+    if (r != qelvo::platform::MasterOpen::Neither) std::printf("unexpected: open succeeded without a server\n");
   }
   report("open without a server (fails)", failed);
   return 0;

@@ -11,23 +11,23 @@ namespace qelvo::fakes {
 // are recorded whether or not anything is open, so a test sees every call.
 class FakeMasterVolume : public platform::MasterVolume {
  public:
-  int open(int lineKind) override {
-    opened.push_back(lineKind);
+  platform::MasterOpen open(platform::MasterLine line) override {
+    opened.push_back(line);
     if (onOpen) onOpen();
-    isOpen = openResult != 0;
+    isOpen = openResult != platform::MasterOpen::Neither;
     return openResult;
   }
   void set(unsigned left, unsigned right) override { levels.emplace_back(left, right); }
-  void close(int what) override {
+  void close(platform::MasterControls what) override {
     closed.push_back(what);
     isOpen = false;
   }
 
-  int openResult = 1;
+  platform::MasterOpen openResult = platform::MasterOpen::VolumeAndMute;
   bool isOpen = false;
-  std::vector<int> opened;                               // line kinds, one per open()
+  std::vector<platform::MasterLine> opened;                              // line kinds, one per open()
   std::vector<std::pair<unsigned, unsigned>> levels;     // (left, right), one per set()
-  std::vector<int> closed;                               // arguments, one per close()
+  std::vector<platform::MasterControls> closed;                              // arguments, one per close()
   std::function<void()> onOpen;
 };
 

@@ -25,8 +25,8 @@ class RecordingHandlers : public ui::BoardHandlers {
     calls.push_back("play " + std::to_string(asset) + (loop ? " loop" : " once"));
   }
   void stopAll() override { calls.push_back("stop"); }
-  void selectCategory(int page) override {
-    calls.push_back("page " + std::to_string(page));
+  void selectCategory(ui::main_layout::Page page) override {
+    calls.push_back("page " + std::to_string(static_cast<int>(page)));
     if (window) window->selectPage(page);
   }
   void toggleTopmost() override { calls.push_back("topmost"); }

@@ -46,7 +46,7 @@ TEST(TransparentLabel, LongTextOverflowsButOnlyTheLaidOutRectangleClicks) {
 // Every caption of the board fits inside the window (or its page) as laid out: nothing runs
 // off the edge, whichever font stands in for "宋体" here.
 TEST(TransparentLabel, BoardCaptionsStayInsideTheWindow) {
-  ui::BoardHandlers none;
+  RecordingHandlers none;
   ui::MainWindow window(none);
   for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
     const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));

@@ -77,7 +77,7 @@ TEST_F(VolumeSliderWidgetTest, DraggingTheKnobMovesItAndWritesEachStep) {
 }
 
 TEST_F(VolumeSliderWidgetTest, UnusableMixerWarnsOnceAndGivesThePointerBack) {
-  mixer.openResult = 0;
+  mixer.openResult = platform::MasterOpen::Neither;
   QWidget* grabberWhenShown = knob;
   messages.onShow = [&] { grabberWhenShown = QWidget::mouseGrabber(); };
   const int y = 300;

@@ -13,6 +13,7 @@
 
 namespace {
 
+using qelvo::shell::TrayEvent;
 using qelvo::shell::WindowFrame;
 
 // A stand-in for the main window: an icon and the "√" label the frame switches.
@@ -74,13 +75,13 @@ TEST_F(FrameFixture, TrayEventsAndMenuCommands) {
 
   frame->hideWindow();
   EXPECT_FALSE(window->isVisible());
-  frame->trayEvent(1);  // a single click
+  frame->trayEvent(TrayEvent::LeftClick);  // a single click
   EXPECT_FALSE(window->isVisible());
-  frame->trayEvent(2);  // a double-click
+  frame->trayEvent(TrayEvent::DoubleClick);  // a double-click
   EXPECT_TRUE(window->isVisible());
 
   frame->hideWindow();
-  frame->trayEvent(3);  // the menu, while hidden
+  frame->trayEvent(TrayEvent::RightClick);  // the menu, while hidden
   EXPECT_TRUE(menu->isVisible());
   menu->actions()[0]->trigger();
   menu->hide();
@@ -120,7 +121,7 @@ TEST_F(FrameFixture, ExitIsCarriedOutAfterTheHandlerReturns) {
   EXPECT_EQ(quits, 1);
   // A second request and a tray event after the end do nothing.
   frame->requestDestroy();
-  frame->trayEvent(2);
+  frame->trayEvent(TrayEvent::DoubleClick);
   QApplication::processEvents();
   EXPECT_EQ(destroyedCalls, 1);
   EXPECT_FALSE(window->isVisible());

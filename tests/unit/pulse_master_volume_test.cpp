@@ -83,11 +83,11 @@ TEST(PulseMasterVolumeServer, NoServerMeansNothingOpensAndNothingBreaks) {
   const auto folder = scratchFolder();
   ServerAddress server("unix:" + (folder / "nobody-listens").string());
   PulseMasterVolume volume;
-  EXPECT_EQ(volume.open(4), 0);
+  EXPECT_EQ(volume.open(platform::MasterLine::Speakers), platform::MasterOpen::Neither);
   volume.set(1000, 1000);  // nothing open: ignored
-  volume.close(2);
-  volume.close(2);
-  EXPECT_EQ(volume.open(4), 0);
+  volume.close(platform::MasterControls::VolumeAndMute);
+  volume.close(platform::MasterControls::VolumeAndMute);
+  EXPECT_EQ(volume.open(platform::MasterLine::Speakers), platform::MasterOpen::Neither);
   std::filesystem::remove_all(folder);
 }
 
@@ -105,16 +105,17 @@ TEST(PulseMasterVolumeServer, AServerThatNeverAnswersGivesUpAtTheDeadline) {
 
   ServerAddress server("unix:" + path);
   PulseMasterVolume volume(std::chrono::milliseconds(100));
-  EXPECT_EQ(volume.open(4), 0);
+  EXPECT_EQ(volume.open(platform::MasterLine::Speakers), platform::MasterOpen::Neither);
   volume.set(1000, 1000);
-  volume.close(2);
+  volume.close(platform::MasterControls::VolumeAndMute);
   ::close(fd);
   std::filesystem::remove_all(folder);
 }
 
 TEST(PulseMasterVolumeServer, OnlyTheSpeakersLineExists) {
   PulseMasterVolume volume;
-  for (int kind : {0, 1, 3, 5}) EXPECT_EQ(volume.open(kind), 0) << kind;
+  for (int kind : {0, 1, 3, 5})
+    EXPECT_EQ(volume.open(static_cast<platform::MasterLine>(kind)), platform::MasterOpen::Neither) << kind;
 }
 
 }  // namespace
@@ -146,15 +147,15 @@ std::vector<long> defaultSinkVolumes() {
 TEST(PulseMasterVolumeServer, WritesTheDefaultSinksChannelsInTheTestDesktop) {
   if (std::getenv("QELVO_BOARD_SINK") == nullptr) GTEST_SKIP() << "needs the test desktop's sound server";
   PulseMasterVolume volume;
-  ASSERT_EQ(volume.open(4), 1);
+  ASSERT_EQ(volume.open(platform::MasterLine::Speakers), platform::MasterOpen::VolumeAndMute);
   volume.set(15420, 64571);
-  volume.close(2);
+  volume.close(platform::MasterControls::VolumeAndMute);
   EXPECT_EQ(defaultSinkVolumes(), (std::vector<long>{15420, 64572}));
 
   // Nothing stays open: another round trip works the same way, and leaves the sink at full.
-  ASSERT_EQ(volume.open(4), 1);
+  ASSERT_EQ(volume.open(platform::MasterLine::Speakers), platform::MasterOpen::VolumeAndMute);
   volume.set(65535, 65535);
-  volume.close(2);
+  volume.close(platform::MasterControls::VolumeAndMute);
   EXPECT_EQ(defaultSinkVolumes(), (std::vector<long>{65536, 65536}));
 }
 

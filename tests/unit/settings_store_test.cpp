@@ -2,10 +2,12 @@
 // interfaces they are given, and a FileStore asks for its file's path at each access.
 #include "settings/settings_store.h"
 
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "tests/fakes/memory_files.h"
@@ -67,6 +69,51 @@ TEST(IniFiles, UnusableOrReadOnlyFilesStayAsTheyWere) {
   ini.writeValue("/dir.ini", "s", "k", "new");
   EXPECT_EQ(files.files.count("/dir.ini"), 0u);
   EXPECT_EQ(files.replacements, 1);  // the read-only file was asked, the unusable one never
+}
+
+// Messages of the qelvo.settings category while it lives, with the category switched on or off.
+class SettingsLog {
+ public:
+  explicit SettingsLog(bool on) {
+    QLoggingCategory::setFilterRules(on ? QStringLiteral("qelvo.settings=true") : QString());
+    lines_ = &lines;
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+      if (context.category && std::string(context.category) == "qelvo.settings") lines_->push_back(text.toStdString());
+    });
+  }
+  ~SettingsLog() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+    lines_ = nullptr;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static inline std::vector<std::string>* lines_ = nullptr;
+  QtMessageHandler previous_;
+};
+
+TEST(IniFiles, RefusedWritesAreLoggedOnlyWhenAsked) {
+  UpperText text;
+  fakes::MemoryFiles files;
+  IniFiles ini(text, files);
+  files.files["/ro.ini"] = "[S]\r\nK=OLD\r\n";
+  files.readOnly.insert("/ro.ini");
+  {
+    SettingsLog log(false);
+    ini.writeValue("/ro.ini", "s", "k", "new");
+    EXPECT_TRUE(log.lines.empty());
+  }
+  SettingsLog log(true);
+  ini.writeValue("/ro.ini", "s", "k", "new");
+  ini.writeValue("/ro.ini", "s", "k", "two\r\nlines");
+  ini.writeValue("", "s", "k", "v");
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0], "not stored: /ro.ini is read-only");
+  EXPECT_EQ(log.lines[1], "not stored: [s] k cannot be written as one INI line");
+  EXPECT_EQ(log.lines[2], "not stored: empty path, section or key");
+  // The value itself (a password hash, a note) never appears in the log.
+  for (const std::string& line : log.lines) EXPECT_EQ(line.find("new"), std::string::npos) << line;
 }
 
 TEST(FileStore, AsksForThePathAtEachAccess) {

@@ -99,8 +99,8 @@ TEST_F(SliderFixture, OneDragStepMovesAtMostOnePixelAndWritesTheLevel) {
     if (c.written) {
       const unsigned level = VolumeSlider::levelFor(c.newLeft);
       EXPECT_EQ(mixer.levels, (Levels{{level, level}}));
-      EXPECT_EQ(mixer.opened, std::vector<int>{4});
-      EXPECT_EQ(mixer.closed, std::vector<int>{2});
+      EXPECT_EQ(mixer.opened, std::vector<platform::MasterLine>{platform::MasterLine::Speakers});
+      EXPECT_EQ(mixer.closed, std::vector<platform::MasterControls>{platform::MasterControls::VolumeAndMute});
     } else {
       EXPECT_TRUE(mixer.levels.empty());
       EXPECT_TRUE(mixer.opened.empty());
@@ -176,19 +176,20 @@ TEST_F(SliderFixture, MixerWorkUsesTheKnobPlaceAfterPendingEvents) {
 }
 
 TEST_F(SliderFixture, AnyNonZeroOpenResultIsUsable) {
-  for (int result : {1, -2, -1}) {
+  for (platform::MasterOpen result : {platform::MasterOpen::VolumeAndMute, platform::MasterOpen::VolumeOnly,
+                                      platform::MasterOpen::MuteOnly}) {
     mixer.openResult = result;
     mixer.levels.clear();
     slider.press(5);
     slider.move(5);
-    EXPECT_EQ(mixer.levels.size(), 1u) << "open result " << result;
+    EXPECT_EQ(mixer.levels.size(), 1u) << "open result " << static_cast<int>(result);
     slider.release();
   }
   EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(SliderFixture, UnusableMixerWarnsOnceAndEndsTheDrag) {
-  mixer.openResult = 0;
+  mixer.openResult = platform::MasterOpen::Neither;
   bool grabbedWhenShown = true;
   messages.onShow = [&] { grabbedWhenShown = knob.grabbed; };
 
@@ -217,14 +218,14 @@ TEST_F(SliderFixture, UnusableMixerWarnsOnceAndEndsTheDrag) {
   EXPECT_EQ(messages.messages.size(), 2u);
 
   // Once the mixer is back, dragging works as before.
-  mixer.openResult = 1;
+  mixer.openResult = platform::MasterOpen::VolumeAndMute;
   slider.press(5);
   slider.move(5);
   EXPECT_EQ(mixer.levels, (Levels{{16384, 16384}}));
 }
 
 TEST_F(SliderFixture, UnusableMixerWarnsOnceEvenWithNestedMoves) {
-  mixer.openResult = 0;
+  mixer.openResult = platform::MasterOpen::Neither;
   slider.press(5);
   knob.onProcess = [&] { slider.move(20); };
   slider.move(20);
@@ -234,7 +235,7 @@ TEST_F(SliderFixture, UnusableMixerWarnsOnceEvenWithNestedMoves) {
 }
 
 TEST_F(SliderFixture, ReleaseBeforeTheMixerFailsStillWarnsForThatPress) {
-  mixer.openResult = 0;
+  mixer.openResult = platform::MasterOpen::Neither;
   slider.press(5);
   knob.onProcess = [&] { slider.release(); };
   slider.move(20);
