@@ -3,8 +3,8 @@ import time
 
 import qelvo_e2e as e2e
 
-KNOB_START = 56   # the knob's left edge after start-up
-KNOB_Y = 300      # a row inside the knob (top 296, height 8)
+KNOB_START = e2e.control_rect("音量拖动")[0]   # the knob's left edge after start-up
+KNOB_Y = e2e.control_centre("音量拖动")[1]     # a row inside the knob
 GRAB = 15         # where in the knob the drag takes hold
 
 

@@ -4,13 +4,13 @@ import time
 
 import qelvo_e2e as e2e
 
-KNOB_Y = 300
+KNOB_Y = e2e.control_centre("音量拖动")[1]
 WARNING_TITLE = "信息："
-PAGE_AREA = (3, 58, 333, 131)  # the category pages
+PAGE_AREA = e2e.control_rect("选择夹1")  # the category pages
 
 
 def press_and_drag(window, pixels=6):
-    start = 56 + 15
+    start = e2e.control_rect("音量拖动")[0] + 15
     e2e.drag(window, (start, KNOB_Y), [(start + i, KNOB_Y) for i in range(1, pixels + 1)])
 
 

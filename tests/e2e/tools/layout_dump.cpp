@@ -1,0 +1,123 @@
+// Prints the windows' layout tables as JSON, so the end-to-end tests find controls where the
+// program itself puts them.
+//
+//   qelvo_layout_dump
+//
+// {"main": {"title": …, "outer": [w, h], "page_container": …, "pages": [names…],
+//           "controls": [{"name", "kind", "page" (null on the window), "rect" (client
+//                         coordinates of the window), "caption", "visible"}…],
+//           "bindings": [{"control", "trigger", "action", "argument", "loop"}…]}}
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "ui/layout_types.h"
+#include "ui/main_window_layout.h"
+
+namespace {
+
+using namespace qelvo::ui;
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* kindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::TransparentLabel: return "TransparentLabel";
+    case ControlKind::ImageButton: return "ImageButton";
+    case ControlKind::Label: return "Label";
+    case ControlKind::SystemVolume: return "SystemVolume";
+    case ControlKind::PageContainer: return "PageContainer";
+  }
+  return "?";
+}
+
+const char* triggerName(Trigger trigger) {
+  switch (trigger) {
+    case Trigger::LeftPressed: return "LeftPressed";
+    case Trigger::LeftReleased: return "LeftReleased";
+    case Trigger::MouseMoved: return "MouseMoved";
+  }
+  return "?";
+}
+
+const char* actionName(Action action) {
+  switch (action) {
+    case Action::PlayEffect: return "PlayEffect";
+    case Action::StopAll: return "StopAll";
+    case Action::SelectCategory: return "SelectCategory";
+    case Action::ToggleTopmost: return "ToggleTopmost";
+    case Action::HideWindow: return "HideWindow";
+    case Action::ExitProgram: return "ExitProgram";
+    case Action::KnobPressed: return "KnobPressed";
+    case Action::KnobMoved: return "KnobMoved";
+    case Action::KnobReleased: return "KnobReleased";
+    case Action::DetectSoundCard: return "DetectSoundCard";
+    case Action::ConfirmSoundCard: return "ConfirmSoundCard";
+    case Action::OpenIdleLock: return "OpenIdleLock";
+    case Action::OpenNotepad: return "OpenNotepad";
+    case Action::StartRecorder: return "StartRecorder";
+    case Action::OpenLink: return "OpenLink";
+  }
+  return "?";
+}
+
+std::string rect(int left, int top, int width, int height) {
+  return "[" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(width) + ", " +
+         std::to_string(height) + "]";
+}
+
+std::string mainWindow() {
+  Rect pageOrigin;
+  for (const ControlSpec& c : main_layout::controls())
+    if (c.name == main_layout::kPageContainer) pageOrigin = c.rect;
+
+  std::string out = "{\"title\": " + quoted(main_layout::kTitle) + ", \"outer\": [" +
+                    std::to_string(main_layout::kOuterWidth) + ", " + std::to_string(main_layout::kOuterHeight) +
+                    "], \"page_container\": " + quoted(main_layout::kPageContainer) + ", \"pages\": [";
+  for (int i = 0; i < main_layout::kPageCount; ++i) out += (i ? ", " : "") + quoted(main_layout::kPageNames[i]);
+  out += "],\n  \"controls\": [";
+  bool first = true;
+  for (const ControlSpec& c : main_layout::controls()) {
+    const bool onPage = c.page != kWindowLevel;
+    const int left = c.rect.left + (onPage ? pageOrigin.left : 0);
+    const int top = c.rect.top + (onPage ? pageOrigin.top : 0);
+    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) + ", \"kind\": \"" +
+           kindName(c.kind) + "\", \"page\": " + (onPage ? std::to_string(c.page) : std::string("null")) +
+           ", \"rect\": " + rect(left, top, c.rect.width, c.rect.height) + ", \"caption\": " + quoted(c.caption) +
+           ", \"visible\": " + (c.visible ? "true" : "false") + "}";
+    first = false;
+  }
+  out += "],\n  \"bindings\": [";
+  first = true;
+  for (const BindingSpec& b : main_layout::bindings()) {
+    out += std::string(first ? "\n" : ",\n") + "    {\"control\": " + quoted(b.control) + ", \"trigger\": \"" +
+           triggerName(b.trigger) + "\", \"action\": \"" + actionName(b.action) +
+           "\", \"argument\": " + std::to_string(b.argument) + ", \"loop\": " + (b.loop ? "true" : "false") + "}";
+    first = false;
+  }
+  return out + "]}";
+}
+
+}  // namespace
+
+int main() {
+  std::printf("{\"main\": %s}\n", mainWindow().c_str());
+  return 0;
+}
