@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/executable_file.h"
+#include "platform/user_folders.h"
 #include "settings/ini_text.h"
 
 namespace qelvo::settings {
@@ -38,11 +39,18 @@ std::string runDirectory() {
   return exe.substr(0, slash);
 }
 
+std::string settingsPathFor(const std::string& runDir, bool runDirWritable, const std::string& userConfig) {
+  if (runDir.empty()) return {};
+  if (runDirWritable || userConfig.empty()) return runDir + "/" + kFileName;
+  return userConfig + "/qelvo/" + kFileName;
+}
+
 std::string settingsPath() {
-  const std::string exe = platform::executableFilePath();
-  const std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return exe.substr(0, slash) + "/" + kFileName;
+  const std::string dir = runDirectory();
+  const bool writable = platform::isWritableFolder(dir);
+  const std::string path = settingsPathFor(dir, writable, writable ? std::string() : platform::userConfigFolder());
+  if (!writable && !path.empty()) platform::makeFolders(path.substr(0, path.rfind('/')));
+  return path;
 }
 
 std::string readValue(const std::string& path, const std::string& section, const std::string& key) {

@@ -15,7 +15,13 @@ namespace qelvo::settings {
 // Empty when the system cannot tell.
 std::string runDirectory();
 
-// runDirectory() + "/配置.ini"; empty when the run directory is unknown.
+// Where "配置.ini" is kept: in the run directory when the user can write there (a portable
+// folder), otherwise in the user's own settings folder, `userConfig`/qelvo (an installed
+// program's folder is read-only). Empty when the run directory is unknown.
+std::string settingsPathFor(const std::string& runDir, bool runDirWritable, const std::string& userConfig);
+
+// settingsPathFor() for the running program and the user's settings folder
+// (platform::userConfigFolder()), making that folder when it is the one chosen.
 std::string settingsPath();
 
 // The value under [section] key of the file at `path`. Leading characters 1 … 32 of path,
