@@ -6,6 +6,7 @@
   assets/pictures/volume_track.jpg      97×12 JPEG, a thin horizontal groove
   assets/pictures/volume_knob.bmp       30×8 24-bpp BMP, a pill on #ff00ff (the transparent colour)
   assets/cursors/star_<colour>.cur      32×32 32-bpp cursors, hot spot (3, 2): an arrow with a star
+  packaging/icons/qelvo-<size>.png      the program icon at 32, 48 and 256 pixels (desktop menu)
 
 Needs python3 and ImageMagick's `convert` (for the JPEG encoding only).
 """
@@ -16,10 +17,13 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURES = os.path.join(HERE, "..", "pictures")
 CURSORS = os.path.join(HERE, "..", "cursors")
+DESKTOP_ICONS = os.path.join(HERE, "..", "..", "packaging", "icons")
+DESKTOP_ICON_SIZES = (32, 48, 256)
 HOT_SPOT = (3, 2)
 
 STAR_COLOURS = {
@@ -273,36 +277,55 @@ def knob():
     return rows
 
 
-def icon():
-    """A dark rounded tile with a cyan speaker and three sound arcs."""
-    size = 32
+def icon(size=32):
+    """A dark rounded tile with a cyan speaker and three sound arcs, drawn on a 32-unit grid
+    scaled to size × size pixels (32 is the program icon; larger sizes are the desktop's)."""
+    k = size / 32
     rows = []
-    speaker = [(6, 12.5), (11, 12.5), (17, 7), (17, 25), (11, 19.5), (6, 19.5)]
+    speaker = [(6 * k, 12.5 * k), (11 * k, 12.5 * k), (17 * k, 7 * k), (17 * k, 25 * k),
+               (11 * k, 19.5 * k), (6 * k, 19.5 * k)]
     for y in range(size):
         row = []
         for x in range(size):
             px, py = x + 0.5, y + 0.5
-            # rounded square with 6 px corners
-            qx = max(abs(px - 16) - 10, 0)
-            qy = max(abs(py - 16) - 10, 0)
-            d = math.hypot(qx, qy) - 6
+            # rounded square with 6-unit corners
+            qx = max(abs(px - 16 * k) - 10 * k, 0)
+            qy = max(abs(py - 16 * k) - 10 * k, 0)
+            d = math.hypot(qx, qy) - 6 * k
             a_tile = max(0.0, min(1.0, 0.5 - d))
-            t = y / 31
+            t = y / (size - 1)
             col = (0.10 - 0.05 * t, 0.14 - 0.06 * t, 0.22 - 0.08 * t, a_tile)
             if a_tile:
                 s = coverage(x, y, speaker)
                 if s:
                     col = over(col, (0.0, 0.9, 1.0, s))
                 for rad, width in ((5.5, 1.7), (9.0, 1.7), (12.5, 1.7)):
-                    dist = math.hypot(px - 17, py - 16)
-                    ang = math.atan2(py - 16, px - 17)
+                    dist = math.hypot(px - 17 * k, py - 16 * k)
+                    ang = math.atan2(py - 16 * k, px - 17 * k)
                     if abs(ang) < 0.85:
-                        a = max(0.0, min(1.0, width / 2 + 0.5 - abs(dist - rad)))
+                        a = max(0.0, min(1.0, width * k / 2 + 0.5 - abs(dist - rad * k)))
                         if a:
                             col = over(col, (0.3, 1.0, 0.55, a * a_tile))
             row.append(col)
         rows.append(row)
     return rows
+
+
+def png_file(rows):
+    """An 8-bit RGBA PNG of the pixel rows (straight alpha), no filtering, fixed compression."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    h = len(rows)
+    w = len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
 
 
 def main():
@@ -314,6 +337,10 @@ def main():
         f.write(bmp_24(knob()))
     with open(os.path.join(PICTURES, "program_icon.ico"), "wb") as f:
         f.write(icon_file(icon()))
+    os.makedirs(DESKTOP_ICONS, exist_ok=True)
+    for size in DESKTOP_ICON_SIZES:
+        with open(os.path.join(DESKTOP_ICONS, f"qelvo-{size}.png"), "wb") as f:
+            f.write(png_file(icon(size)))
     for name, colour in STAR_COLOURS.items():
         with open(os.path.join(CURSORS, f"star_{name}.cur"), "wb") as f:
             f.write(icon_file(cursor_pixels(colour), HOT_SPOT))
