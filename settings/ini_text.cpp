@@ -49,22 +49,22 @@ bool namesEqual(std::string_view a, std::string_view b, const LeadByte& lead) {
 
 struct Line {
   std::string_view content;     // without its line end
-  std::string_view terminator;  // "\r\n", "\n" or "" (the last line of a file without one)
+  std::string_view terminator;  // "\r\n", "\n", "\r" or "" (the last line of a file without one)
 };
 
+// Lines end in CR LF, LF or a lone CR, as the profile reader takes them.
 std::vector<Line> splitLines(std::string_view file) {
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < file.size()) {
-    const std::size_t lf = file.find('\n', start);
-    if (lf == std::string_view::npos) {
+    const std::size_t end = file.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
       lines.push_back({file.substr(start), {}});
       break;
     }
-    std::size_t end = lf;
-    if (end > start && file[end - 1] == '\r') --end;
-    lines.push_back({file.substr(start, end - start), file.substr(end, lf + 1 - end)});
-    start = lf + 1;
+    const std::size_t next = (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? end + 2 : end + 1;
+    lines.push_back({file.substr(start, end - start), file.substr(end, next - end)});
+    start = next;
   }
   return lines;
 }
@@ -104,6 +104,14 @@ bool isQuotePair(std::string_view s) {
 std::string_view unquote(std::string_view s) { return isQuotePair(s) ? s.substr(1, s.size() - 2) : s; }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// True when the last byte of `name` opens a two-byte unit that has no second byte: in the
+// file, the "]" or "=" after the name would be read as that second byte.
+bool endsInLoneLeadByte(std::string_view name, const LeadByte& lead) {
+  std::size_t i = 0;
+  while (i + 1 < name.size()) i += lead(static_cast<unsigned char>(name[i])) ? 2 : 1;
+  return i + 1 == name.size() && lead(static_cast<unsigned char>(name[i]));
+}
 
 bool isEmptyLine(const Line& line) { return trimLeft(line.content).empty() && !line.terminator.empty(); }
 
@@ -170,6 +178,7 @@ std::optional<std::string> withValue(std::string_view file, std::string_view sec
   if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key)) return std::nullopt;
   if (findChar(section, ']', 0, lead) != std::string_view::npos) return std::nullopt;
   if (findChar(key, '=', 0, lead) != std::string_view::npos || key.front() == '[') return std::nullopt;
+  if (endsInLoneLeadByte(section, lead) || endsInLoneLeadByte(key, lead)) return std::nullopt;
 
   std::size_t emptyLinesAfter = 0;
   while (value.size() >= kLineEnd.size() && value.substr(value.size() - kLineEnd.size()) == kLineEnd) {

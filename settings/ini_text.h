@@ -3,7 +3,7 @@
 // encoding. No file access here: settings_file.cpp reads and writes the files.
 //
 // Format, as the Windows profile functions read it:
-//  - lines end in LF or CR LF; leading blanks of a line are ignored;
+//  - lines end in CR LF, LF or a lone CR; leading blanks of a line are ignored;
 //  - "[name]" opens a section; "key=value" holds a value; any other line (blank lines,
 //    comments) is kept but means nothing;
 //  - section and key names compare with ASCII letters case-insensitively and every other
@@ -40,8 +40,9 @@ std::string lineText(std::string_view text);
 // writing the same value again leaves the file as it was.
 //
 // Nothing (no change possible) when a name is empty or cannot stand in the file (a line
-// break in either name, "]" in the section, "=" in the key or a key opening with "["), or
-// when the value holds a line break anywhere but at its end.
+// break in either name, "]" in the section, "=" in the key, a key opening with "[", or a
+// name ending in a lead byte without its second byte), or when the value holds a line break
+// anywhere but at its end.
 std::optional<std::string> withValue(std::string_view file, std::string_view section, std::string_view key,
                                      std::string_view value, const LeadByte& lead);
 

@@ -76,8 +76,10 @@ std::string IniFiles::readValue(const std::string& path, const std::string& sect
   if (file.state != platform::FileAccess::Contents::State::Read) return {};
   platform::AnsiText& text = text_;
   const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
-  const std::optional<std::string> value =
-      ini::findValue(file.bytes, text.fromUtf8(s), text.fromUtf8(k), lead);
+  const std::optional<std::string> fileSection = text.fromUtf8Exact(s);
+  const std::optional<std::string> fileKey = text.fromUtf8Exact(k);
+  if (!fileSection || !fileKey) return {};
+  const std::optional<std::string> value = ini::findValue(file.bytes, *fileSection, *fileKey, lead);
   return value ? text.toUtf8(*value) : std::string();
 }
 
@@ -98,8 +100,15 @@ void IniFiles::writeValue(const std::string& path, const std::string& section, c
   }
   platform::AnsiText& text = text_;
   const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
-  const std::optional<std::string> changed =
-      ini::withValue(file.bytes, text.fromUtf8(s), text.fromUtf8(k), text.fromUtf8(cText(value)), lead);
+  // Text that could not be stored so that it reads back as it is (not UTF-8) is not written.
+  const std::optional<std::string> fileSection = text.fromUtf8Exact(s);
+  const std::optional<std::string> fileKey = text.fromUtf8Exact(k);
+  const std::optional<std::string> fileValue = text.fromUtf8Exact(cText(value));
+  if (!fileSection || !fileKey || !fileValue) {
+    qCInfo(lcSettings, "not stored: the section, the key or the value is not UTF-8 text");
+    return;
+  }
+  const std::optional<std::string> changed = ini::withValue(file.bytes, *fileSection, *fileKey, *fileValue, lead);
   if (!changed) {
     const std::string_view sv = shown(s), kv = shown(k);
     qCInfo(lcSettings, "not stored: [%.*s] %.*s cannot be written as one INI line", int(sv.size()), sv.data(),

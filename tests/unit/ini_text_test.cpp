@@ -43,6 +43,11 @@ TEST(IniTextRead, FindsValuesAsTheProfileReaderDoes) {
       {"blanks around names and lines", "  [ s ]  ; note\r\n\t k \t=1\r\n", "s", "k", "1"},
       {"requested names with trailing blanks", "[s]\r\nk=1\r\n", "s ", "k\t", "1"},
       {"LF line ends", "[s]\nk=1\nj=2", "s", "j", "2"},
+      {"a lone CR ends a line", "[s]\r\nK=a\rX=b\r\n[t]\rY=c", "s", "k", "a"},
+      {"a lone CR ends a line: the next key", "[s]\r\nK=a\rX=b\r\n[t]\rY=c", "s", "x", "b"},
+      {"a lone CR ends a section's line", "[s]\r\nK=a\rX=b\r\n[t]\rY=c", "t", "y", "c"},
+      {"LF CR is two line ends", "[s]\n\rk=1\n\r", "s", "k", "1"},
+      {"a CR before the value's end", "[s]\r\nk=a\r\r\n", "s", "k", "a"},
       {"double quotes", "[s]\r\nk=\" v \"\r\n", "s", "k", " v "},
       {"single quotes", "[s]\r\nk='v'\r\n", "s", "k", "v"},
       {"one pair only", "[s]\r\nk=\"\"v\"\"\r\n", "s", "k", "\"v\""},
@@ -122,6 +127,11 @@ TEST(IniTextWrite, ChangesOnlyTheLineOfTheValue) {
       {"a value without line break keeps the empty line", "[s]\r\nk=old\r\n\r\n", "s", "k", "v",
        "[s]\r\nk=v\r\n\r\n"},
       {"a key added with a line break", "[s]\r\nj=1\r\n[t]\r\n", "s", "k", "v\r\n", "[s]\r\nj=1\r\nk=v\r\n\r\n[t]\r\n"},
+      {"lone CR lines: replace", "[s]\rK=a\rX=b\r\n", "s", "x", "c", "[s]\rK=a\rX=c\r\n"},
+      {"lone CR lines: the value's own line end becomes CR LF", "[s]\rK=a\rX=b", "s", "k", "c", "[s]\rK=c\r\nX=b"},
+      {"lone CR lines: add a key", "[s]\rK=a\r[t]\r", "s", "j", "1", "[s]\rK=a\rj=1\r\n[t]\r"},
+      {"a lone CR empty line is reused", "[s]\rk=old\r\r[t]", "s", "k", "new\r\n", "[s]\rk=new\r\n\r\n[t]"},
+      {"names ending in a whole two-byte character", "", gb("乚"), gb("丄"), "v", gb("[乚]\r\n丄=v\r\n")},
   };
   for (const WriteCase& c : cases) {
     const std::optional<std::string> after = withValue(c.before, c.section, c.key, c.value, kLead);
@@ -141,6 +151,11 @@ TEST(IniTextWrite, RefusesWhatCannotStandOnOneLine) {
       {"= in the key", "", "s", "a=b", "v", ""},
       {"key opening with [", "", "s", "[k", "v", ""},
       {"blank section", "", " \t", "k", "v", ""},
+      {"section ending in a lone lead byte", "", "s\x81", "k", "v", ""},
+      {"section of a lone lead byte", "", "\xC9", "k", "v", ""},
+      {"section ending in a lone lead byte before blanks", "", "s\xFE ", "k", "v", ""},
+      {"key ending in a lone lead byte", "", "s", "k\x81", "v", ""},
+      {"key ending in a lead byte after a whole character", "", "s", "\x81\x5D\xC9", "v", ""},
       {"blank key", "", "s", " ", "v", ""},
   };
   for (const WriteCase& c : cases) {

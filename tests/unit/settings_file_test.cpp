@@ -93,6 +93,17 @@ TEST(SettingsFile, WriteCreatesTheFileInGb18030WithCrLf) {
   EXPECT_EQ(folderEntries(dir.path()), "配置.ini ");  // no temporary file left behind
 }
 
+TEST(SettingsFile, TheEuroSignOfEarlierVersionsIsRewrittenAsCodePage936Has) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  const std::string gbHead = platform::Gb18030Text().fromUtf8("[记事本]\r\n内容=");
+  writeBytes(path, gbHead + "\xA2\xE3" "5\r\n\r\n");
+  EXPECT_EQ(readValue(path, "记事本", "内容"), "€5");
+  writeValue(path, "记事本", "内容", readValue(path, "记事本", "内容") + "\r\n");
+  EXPECT_EQ(fileBytes(path), gbHead + "\x80" "5\r\n\r\n");
+  EXPECT_EQ(readValue(path, "记事本", "内容"), "€5");
+}
+
 TEST(SettingsFile, LegacyGbkFileReadsUnchangedAndKeepsItsBytes) {
   TempDir dir;
   const std::string path = dir.file("配置.ini");
@@ -236,6 +247,9 @@ TEST(SettingsFile, FailedWritesLeaveEverythingAsItWas) {
     writeBytes(path, old);
     writeValue(path, "a", "k", "two\r\nlines");
     writeValue(path, "a", "k", "two\nlines");
+    writeValue(path, "a", "k", "not UTF-8 \xC3");  // would not read back as it was given
+    writeValue(path, "a\xFF", "k", "v");
+    writeValue(path, "a", "k\xC0\x80", "v");
     EXPECT_EQ(fileBytes(path), old);
   }
 }

@@ -30,6 +30,7 @@ class UpperText : public platform::AnsiText {
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
   }
+  std::optional<std::string> fromUtf8Exact(std::string_view utf8) override { return fromUtf8(utf8); }
   bool isLeadByte(unsigned char byte) override { return byte == '~'; }
 };
 
