@@ -1,6 +1,8 @@
 #include "platform/linux/posix_file_access.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace qelvo::platform {
 namespace {
@@ -71,6 +74,13 @@ bool writable(const std::string& path, const struct stat& info) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+// ".<name>.<pid>-<serial>-<time>.tmp": the temporary file of a write of <name>.
+std::string temporaryName(const std::string& name, unsigned serial) {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial) + "-" +
+         std::to_string(now % 1000000) + ".tmp";
+}
+
 // Writes `bytes` to a new file beside `target` and renames it over `target`. The new file
 // gets the old one's permissions (and owner, where allowed), or those of a newly created
 // file when there was none.
@@ -81,9 +91,7 @@ bool replaceFile(const std::string& target, std::string_view bytes, const struct
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    temp = folder + "/." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-           std::to_string(now % 1000000) + ".tmp";
+    temp = folder + "/" + temporaryName(name, serial++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
@@ -110,13 +118,65 @@ bool replaceFile(const std::string& target, std::string_view bytes, const struct
 }
 
 // The file a write ends up in: the path itself, or where it leads when it is a symbolic link
-// (so the link is kept).
+// (so the link is kept), also when the link leads to a file that does not exist yet. Empty
+// for links that lead round in a circle.
 std::string writeTarget(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  return path;
+  constexpr int kMaxLinks = 40;  // as many as the kernel follows
+  std::string target = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return {};
+    link.resize(static_cast<std::size_t>(n));
+    target = link.front() == '/' ? link : folderOf(target) + "/" + link;
+  }
+  return {};
+}
+
+// The process that made `entry` when it is the temporary file of a write of `name`, else 0.
+pid_t writerOf(std::string_view entry, std::string_view name) {
+  const std::string_view suffix = ".tmp";
+  if (entry.size() < name.size() + 2 + suffix.size() || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      entry[1 + name.size()] != '.' || entry.substr(entry.size() - suffix.size()) != suffix)
+    return 0;
+  const std::string_view middle = entry.substr(name.size() + 2, entry.size() - name.size() - 2 - suffix.size());
+  // <pid>-<serial>-<time>, three runs of digits
+  int runs = 0;
+  std::size_t digits = 0;
+  for (const char c : middle) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '-' && digits > 0 && runs < 2) {
+      ++runs;
+      digits = 0;
+    } else {
+      return 0;
+    }
+  }
+  if (runs != 2 || digits == 0) return 0;
+  const std::string_view pid = middle.substr(0, middle.find('-'));
+  if (pid.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Removes the temporary files that writes of `name` left in `folder` when their process was
+// ended before it could put them in place or remove them. A file whose process still runs
+// (or whose number now belongs to another process) is left alone.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t writer = writerOf(entry->d_name, name);
+    if (writer <= 0 || writer == self) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -128,11 +188,13 @@ FileAccess::Contents PosixFileAccess::read(const std::string& path) {
 
 FileAccess::Replaced PosixFileAccess::replace(const std::string& path, std::string_view bytes) {
   const std::string target = writeTarget(path);
+  if (target.empty()) return Replaced::Failed;
   struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return Replaced::Failed;
   if (exists && !S_ISREG(info.st_mode)) return Replaced::Failed;
   if (exists && !writable(target, info)) return Replaced::ReadOnly;
+  removeStaleTemporaries(folderOf(target), target.substr(target.rfind('/') + 1));
   return replaceFile(target, bytes, exists ? &info : nullptr) ? Replaced::Done : Replaced::Failed;
 }
 

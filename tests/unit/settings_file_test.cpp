@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/gb18030_text.h"
 #include "tests/unit/file_helpers.h"
@@ -184,6 +186,75 @@ TEST(SettingsFile, WriteKeepsPermissionsAndSymbolicLinks) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(fileBytes(path), "[a]\r\nk=3\r\n");
   EXPECT_EQ(folderEntries(dir.path()).size(), std::string("配置.ini link.ini ").size());
+}
+
+TEST(SettingsFile, DanglingSymbolicLinksAreWrittenThrough) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  struct Link {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name → what it points to
+    std::string target;                                       // where the file must appear
+  };
+  const Link cases[] = {
+      {"relative", {{"配置.ini", "real/a.ini"}}, "real/a.ini"},
+      {"absolute", {{"配置.ini", dir.file("real/b.ini")}}, "real/b.ini"},
+      {"a chain of links", {{"配置.ini", "real/link"}, {"real/link", "c.ini"}}, "real/c.ini"},
+  };
+  for (const Link& c : cases) {
+    for (const auto& [name, to] : c.links) {
+      std::filesystem::remove(dir.file(name));
+      std::filesystem::create_symlink(to, dir.file(name));
+    }
+    const std::string path = dir.file("配置.ini");
+    writeValue(path, "a", "k", "1");
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.what;
+    EXPECT_EQ(fileBytes(dir.file(c.target)), "[a]\r\nk=1\r\n") << c.what;
+    EXPECT_EQ(readValue(path, "a", "k"), "1") << c.what;
+    writeValue(path, "a", "k", "2");
+    EXPECT_EQ(fileBytes(dir.file(c.target)), "[a]\r\nk=2\r\n") << c.what;
+  }
+  // Links that lead round in a circle: nothing is written, the links stay.
+  std::filesystem::remove(dir.file("配置.ini"));
+  std::filesystem::create_symlink("loop.ini", dir.file("配置.ini"));
+  std::filesystem::create_symlink("配置.ini", dir.file("loop.ini"));
+  writeValue(dir.file("配置.ini"), "a", "k", "1");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("配置.ini")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("loop.ini")));
+}
+
+// The number of a process that has ended.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(SettingsFile, TheNextWriteRemovesTemporaryFilesOfEndedWrites) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  writeBytes(path, "[a]\r\nk=1\r\n");
+  const std::string ended = std::to_string(endedProcess());
+  const std::string stale[] = {"." "配置.ini." + ended + "-0-123456.tmp", "." "配置.ini." + ended + "-17-9.tmp"};
+  const std::string kept[] = {
+      "." "配置.ini.1-0-5.tmp",                                       // its process still runs
+      "." "配置.ini." + std::to_string(::getpid()) + "-99-5.tmp",     // ours: a write under way
+      "." "other.ini." + ended + "-0-5.tmp",                           // another file's
+      "配置.ini." + ended + "-0-5.tmp",                                // not one of ours by name
+      "." "配置.ini." + ended + "-0.tmp",
+      "." "配置.ini." + ended + "-x-5.tmp",
+      "." "配置.ini." + ended + "-0-5.tmp.bak",
+  };
+  for (const std::string& name : stale) writeBytes(dir.file(name), "torn");
+  for (const std::string& name : kept) writeBytes(dir.file(name), "keep");
+  std::filesystem::create_directory(dir.file("." "配置.ini." + ended + "-1-1.tmp"));  // not a file
+
+  writeValue(path, "a", "k", "2");
+  EXPECT_EQ(fileBytes(path), "[a]\r\nk=2\r\n");
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ(fileBytes(dir.file(name)), "keep") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("." "配置.ini." + ended + "-1-1.tmp")));
 }
 
 // Runs `write` as an ordinary user when the tests run as the superuser, who may write into
