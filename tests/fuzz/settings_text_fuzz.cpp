@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string key = in.ConsumeRandomLengthString(16);
   std::string value = in.ConsumeRandomLengthString(64);
   const std::string file = in.ConsumeRemainingBytesAsString();
+  const std::string text = value;  // the value as the program gave it, when asText
 
   if (asText) {
     // As the settings file does it: UTF-8 in the program, refused when it is not UTF-8.
@@ -102,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (asked.size() >= 2 && asked.substr(asked.size() - 2) == "\r\n") asked.remove_suffix(2);
   const std::optional<std::string> stored = ini::findValue(*after, section, key, kLead);
   check(stored.has_value() && *stored == asked);
-  if (asText) check(gb::toUtf8(*stored) == gb::toUtf8(asked));
+  if (asText) {
+    std::string_view given = text;
+    while (given.size() >= 2 && given.substr(given.size() - 2) == "\r\n") given.remove_suffix(2);
+    check(gb::toUtf8(*stored) == given);
+  }
 
   for (const auto& [s, k] : probes(file)) {
     if (sameName(s, section) && sameName(k, key)) continue;
