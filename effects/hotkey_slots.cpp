@@ -1,5 +1,7 @@
 #include "effects/hotkey_slots.h"
 
+#include <vector>
+
 namespace qelvo::effects {
 
 int HotkeySlots::assetOfSlot(int slot) {
@@ -7,11 +9,27 @@ int HotkeySlots::assetOfSlot(int slot) {
   return slot >= 1 && slot <= 5 ? slot + 1 : 0;
 }
 
+const char* HotkeySlots::descriptionOfSlot(int slot) {
+  static constexpr const char* kTexts[kKeyCount] = {"个人音效1", "个人音效2", "个人音效3",
+                                                    "个人音效4", "个人音效5", "停止播放"};
+  return slot >= 1 && slot <= kKeyCount ? kTexts[slot - 1] : "";
+}
+
+const char* HotkeySlots::nameOfSlot(int slot) {
+  static constexpr const char* kNames[kKeyCount] = {"personal-effect-1", "personal-effect-2",
+                                                    "personal-effect-3", "personal-effect-4",
+                                                    "personal-effect-5", "stop-playback"};
+  return slot >= 1 && slot <= kKeyCount ? kNames[slot - 1] : "";
+}
+
 void HotkeySlots::registerAll(platform::GlobalHotkeys& hotkeys) {
-  for (int i = 0; i < kKeyCount; ++i) {
-    const int id = nextId_++;
-    slots_[static_cast<std::size_t>(i)] = hotkeys.registerKey(id, kF1KeyCode + i, 0) ? id : 0;
-  }
+  std::vector<platform::HotkeyRequest> keys;
+  for (int i = 0; i < kKeyCount; ++i)
+    keys.push_back({nextId_++, kF1KeyCode + i, 0, nameOfSlot(i + 1), descriptionOfSlot(i + 1)});
+  hotkeys.registerKeys(keys, [this, keys](const std::vector<bool>& registered) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      slots_[i] = i < registered.size() && registered[i] ? keys[i].id : 0;
+  });
 }
 
 int HotkeySlots::slot(int number) const {

@@ -24,8 +24,13 @@ class HotkeySlots {
   // The asset a key plays after stopping everything (0: it only stops); slot 1 … 6.
   static int assetOfSlot(int slot);
 
+  // The readable text of slot 1 … 6's key, as a desktop lists it, and its stable name.
+  static const char* descriptionOfSlot(int slot);
+  static const char* nameOfSlot(int slot);
+
   // Registers F1 … F6 in this order, without modifiers. Each registration takes the next id
-  // (a refused one uses its number up too); its slot keeps the id, or 0 when refused.
+  // (a refused one uses its number up too); its slot keeps the id, or 0 when refused. Where
+  // the desktop answers later, the slots stay 0 until it has answered.
   void registerAll(platform::GlobalHotkeys& hotkeys);
 
   // The id held by slot 1 … 6 (0: not registered).

@@ -5,8 +5,8 @@
 #include "platform/pulse/pulse_master_volume.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
-#include "platform/x11/x11_global_hotkeys.h"
 #include "settings/settings_file.h"
+#include "shell/platform_choice.h"
 #include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
 #include "shell/window_frame.h"
@@ -47,7 +47,10 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   services_.messages = givenOrOwn<platform::QtMessageBox>(services_.messages, ownMessages_);
   services_.masterVolume = givenOrOwn<platform::PulseMasterVolume>(services_.masterVolume, ownMasterVolume_);
   services_.processes = givenOrOwn<platform::ProcProcessSnapshot>(services_.processes, ownProcesses_);
-  services_.hotkeys = givenOrOwn<platform::X11GlobalHotkeys>(services_.hotkeys, ownHotkeys_);
+  if (!services_.hotkeys) {
+    ownHotkeys_ = makeGlobalHotkeys();
+    services_.hotkeys = ownHotkeys_.get();
+  }
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
   settings_ = std::make_unique<settings::FileStore>(services_.settingsFile);
   window_ = std::make_unique<ui::MainWindow>(*this);
