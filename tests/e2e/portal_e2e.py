@@ -56,13 +56,19 @@ class FakePortal:
 
     def activate(self, name):
         """Emits Activated for `name`; returns the monotonic time the portal sent it at."""
-        count = sum(1 for l in self.output() if l.startswith("activated " + name + " "))
-        self.send("activate " + name)
+        return self.activate_later(name)()
+
+    def activate_later(self, name, command="activate"):
+        """Asks for Activated (or Deactivated) for `name` and returns at once, with a function
+        that waits for the time the portal sent it at."""
+        word = "activated" if command == "activate" else "deactivated"
+        count = sum(1 for l in self.output() if l.startswith(f"{word} {name} "))
+        self.send(f"{command} {name}")
 
         def sent():
-            hits = [l for l in self.output() if l.startswith("activated " + name + " ")]
+            hits = [l for l in self.output() if l.startswith(f"{word} {name} ")]
             return float(hits[count].split()[2]) if len(hits) > count else None
-        return e.wait_for(sent, 5, what=f"fake_portal activating {name}")
+        return lambda: e.wait_for(sent, 5, interval=0.002, what=f"fake_portal sending {word} for {name}")
 
     def stop(self):
         if self.proc.poll() is None:

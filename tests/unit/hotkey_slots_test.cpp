@@ -131,4 +131,62 @@ TEST(HotkeyDispatch, NothingRegisteredNothingDispatched) {
   EXPECT_TRUE(player.calls.empty());
 }
 
+// Hotkeys whose outcome the desktop gives later: the answer is held until the test gives it.
+struct DeferredHotkeys : qelvo::platform::GlobalHotkeys {
+  bool registerKey(int, int, int) override { return false; }
+  void registerKeys(const std::vector<qelvo::platform::HotkeyRequest>& k, Registered r) override {
+    keys = k;
+    answer = std::move(r);
+  }
+  void setHandler(Handler) override {}
+  std::vector<qelvo::platform::HotkeyRequest> keys;
+  Registered answer;
+};
+
+TEST(HotkeyRegistration, AskedAsOneSetWithNamesAndDescriptions) {
+  DeferredHotkeys hotkeys;
+  HotkeySlots slots;
+  slots.registerAll(hotkeys);
+  const char* names[] = {"personal-effect-1", "personal-effect-2", "personal-effect-3",
+                         "personal-effect-4", "personal-effect-5", "stop-playback"};
+  const char* texts[] = {"个人音效1", "个人音效2", "个人音效3", "个人音效4", "个人音效5", "停止播放"};
+  ASSERT_EQ(hotkeys.keys.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const auto& k = hotkeys.keys[i];
+    EXPECT_EQ(k.id, 33001 + static_cast<int>(i));
+    EXPECT_EQ(k.keyCode, 112 + static_cast<int>(i));
+    EXPECT_EQ(k.modifiers, 0);
+    EXPECT_EQ(k.name, names[i]);
+    EXPECT_EQ(k.description, texts[i]);
+  }
+  EXPECT_EQ(slots.nextId(), 33007);
+}
+
+TEST(HotkeyRegistration, SlotsStayZeroUntilTheDesktopAnswersAndFollowALaterAnswer) {
+  DeferredHotkeys hotkeys;
+  HotkeySlots slots;
+  slots.registerAll(hotkeys);
+  Clips clips;
+  RecordingPlayer player;
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(slots.slot(n), 0) << "slot " << n << " before the answer";
+  slots.dispatch(33002, player, clips.lookup());
+  EXPECT_TRUE(player.calls.empty()) << "a press before the answer";
+
+  ASSERT_TRUE(hotkeys.answer);
+  hotkeys.answer({true, true, true, false, true, true});
+  EXPECT_EQ(slots.slot(4), 0);
+  EXPECT_EQ(slots.slot(5), 33005);
+  slots.dispatch(33004, player, clips.lookup());
+  slots.dispatch(33002, player, clips.lookup());
+  EXPECT_EQ(player.calls, (Calls{"stop", "play:3"}));
+
+  // The keys moved to another facility, which holds all six.
+  hotkeys.answer({true, true, true, true, true, true});
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(slots.slot(n), 33000 + n);
+  // A short answer leaves the keys it does not mention unregistered.
+  hotkeys.answer({true});
+  EXPECT_EQ(slots.slot(1), 33001);
+  for (int n = 2; n <= 6; ++n) EXPECT_EQ(slots.slot(n), 0);
+}
+
 }  // namespace

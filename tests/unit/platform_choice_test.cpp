@@ -29,4 +29,20 @@ TEST(PlatformChoice, X11UnlessTheUserChoseAPlatform) {
   EXPECT_EQ(chosenAfter("offscreen"), "offscreen");
 }
 
+TEST(PlatformChoice, WaylandSessionBySessionTypeElseByTheWaylandDisplay) {
+  using qelvo::shell::waylandSession;
+  const struct {
+    const char* sessionType;
+    const char* waylandDisplay;
+    bool wayland;
+  } cases[] = {
+      {"wayland", nullptr, true},   {"wayland", "", true},       {"x11", "wayland-0", false},
+      {"tty", nullptr, false},      {nullptr, "wayland-0", true}, {"", "wayland-0", true},
+      {nullptr, nullptr, false},    {"", "", false},              {"Wayland", nullptr, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(waylandSession(c.sessionType, c.waylandDisplay), c.wayland)
+        << (c.sessionType ? c.sessionType : "<unset>") << " / " << (c.waylandDisplay ? c.waylandDisplay : "<unset>");
+}
+
 }  // namespace
