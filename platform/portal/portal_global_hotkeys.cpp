@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "platform/portal/hotkeys_log.h"
 #include "platform/portal/portal_dbus_types.h"
 #include "platform/portal/shortcut_request.h"
+#include "platform/qt/hotkeys_log.h"
 
 namespace qelvo::platform {
 
@@ -99,7 +99,7 @@ void PortalGlobalHotkeys::probe() {
              {QString::fromLatin1(kShortcutsInterface), QStringLiteral("version")},
              QStringLiteral("org.freedesktop.DBus.Properties"), [this](QDBusPendingCallWatcher& w) {
                const QDBusPendingReply<QDBusVariant> reply = w;
-               qCInfo(hotkeysLog, "the desktop portal offers global shortcuts, version %u",
+               qCInfo(lcHotkeys, "the desktop portal offers global shortcuts, version %u",
                       reply.value().variant().toUInt());
                createSession();
              });
@@ -204,16 +204,16 @@ void PortalGlobalHotkeys::onBindResponse(uint response, const QVariantMap& resul
   const auto bound = qdbus_cast<DBusShortcutList>(results.value(QStringLiteral("shortcuts")));
   for (const DBusShortcut& s : bound) {
     names.push_back(s.id.toStdString());
-    qCDebug(hotkeysLog) << "bound" << s.id << "to"
+    qCDebug(lcHotkeys) << "bound" << s.id << "to"
                         << s.properties.value(QStringLiteral("trigger_description")).toString();
   }
   bound_ = boundKeys(keys_, names);
   if (state_ == State::Fallback) {
-    qCInfo(hotkeysLog, "the desktop portal bound the shortcuts after all: the keys move there from the X11 grabs");
+    qCInfo(lcHotkeys, "the desktop portal bound the shortcuts after all: the keys move there from the X11 grabs");
     fallback_.reset();
   }
   state_ = State::Bound;
-  qCInfo(hotkeysLog, "hotkeys through the desktop portal: %s", slotList(keys_, bound_).c_str());
+  qCInfo(lcHotkeys, "hotkeys through the desktop portal: %s", slotList(keys_, bound_).c_str());
   if (registered_) registered_(bound_);
 }
 
@@ -255,16 +255,16 @@ void PortalGlobalHotkeys::onDeadline() {
 void PortalGlobalHotkeys::fallBack(const QString& why) {
   deadlineTimer_->stop();
   if (state_ == State::Fallback) {
-    qCInfo(hotkeysLog, "%s", qUtf8Printable(why));
+    qCInfo(lcHotkeys, "%s", qUtf8Printable(why));
     return;
   }
-  qCWarning(hotkeysLog, "falling back to X11 key grabs: %s", qUtf8Printable(why));
+  qCInfo(lcHotkeys, "falling back to X11 key grabs: %s", qUtf8Printable(why));
   state_ = State::Fallback;
   bound_.assign(keys_.size(), false);
   useFallback();
   if (fallback_) {
     fallback_->registerKeys(keys_, [this](const std::vector<bool>& registered) {
-      qCInfo(hotkeysLog, "hotkeys through X11 key grabs: %s", slotList(keys_, registered).c_str());
+      qCInfo(lcHotkeys, "hotkeys through X11 key grabs: %s", slotList(keys_, registered).c_str());
       if (registered_) registered_(registered);
     });
   } else if (registered_) {
