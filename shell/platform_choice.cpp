@@ -24,7 +24,9 @@ bool waylandSession(const char* sessionType, const char* waylandDisplay) {
 std::unique_ptr<platform::GlobalHotkeys> makeGlobalHotkeys() {
   auto x11 = [] { return std::make_unique<platform::X11GlobalHotkeys>(); };
   if (!waylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"))) return x11();
-  return std::make_unique<platform::PortalGlobalHotkeys>(QDBusConnection::sessionBus(), x11);
+  // The basename of the board's desktop entry (packaging/).
+  return std::make_unique<platform::PortalGlobalHotkeys>(QDBusConnection::sessionBus(),
+                                                         QStringLiteral("org.qelvo.board"), x11);
 }
 
 }  // namespace qelvo::shell

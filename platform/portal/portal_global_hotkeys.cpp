@@ -35,9 +35,9 @@ const char* responseText(uint response) {
 
 }  // namespace
 
-PortalGlobalHotkeys::PortalGlobalHotkeys(QDBusConnection bus, Fallback makeFallback,
+PortalGlobalHotkeys::PortalGlobalHotkeys(QDBusConnection bus, QString appId, Fallback makeFallback,
                                          std::chrono::milliseconds deadline)
-    : bus_(std::move(bus)), makeFallback_(std::move(makeFallback)), deadline_(deadline) {
+    : bus_(std::move(bus)), appId_(std::move(appId)), makeFallback_(std::move(makeFallback)), deadline_(deadline) {
   registerDBusShortcutTypes();
   deadlineTimer_ = new QTimer(this);
   deadlineTimer_->setSingleShot(true);
@@ -70,7 +70,28 @@ void PortalGlobalHotkeys::registerKeys(const std::vector<HotkeyRequest>& keys, R
                                           QDBusServiceWatcher::WatchForUnregistration, this);
   connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &PortalGlobalHotkeys::onPortalGone);
   deadlineTimer_->start(deadline_);
-  probe();
+  registerAppId();
+}
+
+void PortalGlobalHotkeys::registerAppId() {
+  // A program outside a sandbox names its desktop entry before its first portal call, so the
+  // desktop keeps its shortcuts under that name. Portals without this registry (or that know
+  // the program already) answer with an error, which changes nothing.
+  if (appId_.isEmpty()) {
+    probe();
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
+                                                     QString::fromLatin1(kPortalPath),
+                                                     QStringLiteral("org.freedesktop.host.portal.Registry"),
+                                                     QStringLiteral("Register"));
+  call.setArguments({appId_, QVariantMap()});
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    if (w->isError()) qCDebug(lcHotkeys) << "the portal did not register the program's name:" << w->error().message();
+    if (step_ == Step::Probe) probe();
+  });
 }
 
 void PortalGlobalHotkeys::callPortal(const QString& method, const QVariantList& args, const QString& interface,

@@ -35,7 +35,9 @@ class PortalGlobalHotkeys : public QObject, public GlobalHotkeys {
   using Fallback = std::function<std::unique_ptr<GlobalHotkeys>()>;
   static constexpr std::chrono::milliseconds kStartDeadline{1000};
 
-  PortalGlobalHotkeys(QDBusConnection bus, Fallback makeFallback,
+  // appId: the basename of the program's desktop entry, under which a desktop keeps its
+  // bindings for the program (empty: let the portal tell the program by its own means).
+  PortalGlobalHotkeys(QDBusConnection bus, QString appId, Fallback makeFallback,
                       std::chrono::milliseconds deadline = kStartDeadline);
   ~PortalGlobalHotkeys() override;
   PortalGlobalHotkeys(const PortalGlobalHotkeys&) = delete;
@@ -62,6 +64,7 @@ class PortalGlobalHotkeys : public QObject, public GlobalHotkeys {
   enum class State { Idle, Asking, Bound, Fallback };
   enum class Step { None, Probe, CreateSession, Bind };
 
+  void registerAppId();
   void probe();
   void createSession();
   void bind();
@@ -77,6 +80,7 @@ class PortalGlobalHotkeys : public QObject, public GlobalHotkeys {
   void closeSession(bool tell = true);
 
   QDBusConnection bus_;
+  QString appId_;
   Fallback makeFallback_;
   std::chrono::milliseconds deadline_;
   QTimer* deadlineTimer_ = nullptr;

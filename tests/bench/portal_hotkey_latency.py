@@ -12,7 +12,7 @@ import statistics
 import time
 
 import qelvo_e2e as e2e
-import portal_e2e as portal_e2e
+import e2e_portal as portal_e2e
 
 PRESSES = 20
 

@@ -1,11 +1,11 @@
 """On a Wayland desktop the board binds F1–F6 through the desktop portal's global shortcuts:
 the portal is asked for six shortcuts with readable names and F1–F6 as preferred triggers; its
-Activated signals play and stop like the keys; a shortcut the portal leaves unbound keeps its
+board names its desktop entry first; Activated signals play and stop like the keys; a shortcut the portal leaves unbound keeps its
 slot at 0; Deactivated does nothing; the board takes no X11 grabs meanwhile."""
 import json
 
 import qelvo_e2e as e
-import portal_e2e as p
+import e2e_portal as p
 
 e.require_desktop(sound=True)
 p.require_session_bus()
@@ -13,6 +13,8 @@ p.require_session_bus()
 with e.scoped(p.FakePortal("--refuse", "personal-effect-4")) as (portal,), \
         e.Board(env=p.board_env()) as board, e.MonitorRecorder() as rec:
     request = json.loads(portal.wait_line("bind ")[len("bind "):])
+    # The board names its desktop entry before anything else, so the desktop keeps the bindings.
+    assert portal.output()[1:3] == ["register org.qelvo.board", "create-session"], portal.output()
     asked = [(s["id"], s["description"], s["preferred_trigger"]) for s in request["shortcuts"]]
     assert asked == [(name, text, "F%d" % (i + 1)) for i, (name, text) in enumerate(zip(
         p.SHORTCUT_NAMES, ["个人音效1", "个人音效2", "个人音效3", "个人音效4", "个人音效5", "停止播放"]))], asked

@@ -6,7 +6,7 @@ import os
 import time
 
 import qelvo_e2e as e
-import portal_e2e as p
+import e2e_portal as p
 
 e.require_desktop(sound=True)
 p.require_session_bus()

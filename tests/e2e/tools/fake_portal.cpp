@@ -12,12 +12,14 @@
 //                    takes a while to confirm the desktop's dialog)
 //   --no-interface   own the bus name, but offer no GlobalShortcuts interface
 //
-// Lines on standard output: "ready" once the name is owned; "create-session"; "bind <json>"
+// Lines on standard output: "ready" once the name is owned; "register APP_ID" (a program
+// naming its desktop entry); "create-session"; "bind <json>"
 // with the session and the shortcuts as asked for; "activated NAME T" / "deactivated NAME T"
 // with the monotonic time (seconds) just before the signal was sent; "session-closed".
 // Commands on standard input: "activate NAME", "deactivate NAME", "close-session" (the
 // desktop ends the session), "quit" (the portal goes away).
 #include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -79,6 +81,16 @@ class Session : public QObject {
     say(QStringLiteral("session-closed"));
     QDBusConnection::sessionBus().unregisterObject(objectName());
   }
+};
+
+class Registry : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.host.portal.Registry")
+
+ public:
+  explicit Registry(QObject* portal) : QDBusAbstractAdaptor(portal) {}
+ public slots:
+  void Register(const QString& appId, const QVariantMap&) { say(QStringLiteral("register ") + appId); }
 };
 
 class Shortcuts : public QObject {
@@ -208,10 +220,14 @@ int main(int argc, char* argv[]) {
   }
   Shortcuts shortcuts(options);
   QObject plain;
-  if (options.noInterface) {
-    bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &plain);
-  } else if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &shortcuts,
-                                 QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllProperties)) {
+  new Registry(&shortcuts);  // the program-name registry lives beside the shortcuts
+  const bool exported =
+      options.noInterface
+          ? bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &plain)
+          : bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &shortcuts,
+                               QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllProperties |
+                                   QDBusConnection::ExportAdaptors);
+  if (!exported) {
     std::fprintf(stderr, "fake_portal: cannot export the portal object\n");
     return 2;
   }
