@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/keysym.h>
@@ -11,10 +12,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/qt/hotkeys_log.h"
-
 namespace qelvo::platform {
 namespace {
+
+// Why a hotkey was not registered. Off by default (QT_LOGGING_RULES="qelvo.hotkeys=true").
+Q_LOGGING_CATEGORY(lcHotkeys, "qelvo.hotkeys", QtWarningMsg)
 
 constexpr int kVkF1 = 112;
 constexpr int kVkF24 = 135;
