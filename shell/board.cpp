@@ -3,6 +3,7 @@
 #include "assets/sound_assets.h"
 #include "platform/linux/proc_process_snapshot.h"
 #include "platform/pulse/pulse_master_volume.h"
+#include "platform/pulse/pulse_modules.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
 #include "settings/settings_file.h"
@@ -12,7 +13,10 @@
 #include "shell/window_frame.h"
 #include "ui/main_window_layout.h"
 
+#include <QAction>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QPointer>
 
 #include <utility>
 
@@ -65,15 +69,39 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
   frame_ = std::make_unique<WindowFrame>(window_.get());
   // Once its window is gone the board falls silent and its hotkeys do nothing.
-  frame_->setOnDestroyed([this] { player_.stopAll(); });
+  frame_->setOnDestroyed([this] {
+    player_.stopAll();
+    if (mixSwitch_) mixSwitch_->stop();
+  });
   services_.hotkeys->setHandler([this](int id) {
     if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
   });
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
+  wireMicrophoneMix();
+}
+
+// 音效混入麦克风: the switch's outcome arrives on its worker and is shown on the GUI thread.
+void Board::wireMicrophoneMix() {
+  services_.soundModules = givenOrOwn<platform::PulseModules>(services_.soundModules, ownSoundModules_);
+  microphone_ = std::make_unique<devices::VirtualMicrophone>(*services_.soundModules);
+  mixItem_ = frame_->addTraySwitch(QStringLiteral("音效混入麦克风"), QStringLiteral("音效混入麦克风"));
+  QPointer<QAction> item = mixItem_;
+  devices::MixSwitchEvents events;
+  events.stateChanged = [item](bool on) {
+    QMetaObject::invokeMethod(item, [item, on] { if (item) item->setChecked(on); }, Qt::QueuedConnection);
+  };
+  events.mixSinkChanged = services_.setMixSink;
+  mixSwitch_ = std::make_unique<devices::MicrophoneMixSwitch>(*microphone_, *settings_, std::move(events));
+  mixItem_->setChecked(mixSwitch_->storedChoice());
+  QObject::connect(mixItem_, &QAction::triggered, [this](bool on) { mixSwitch_->set(on); });
+  // A sound server that restarted has dropped the modules: the menu shows what is there.
+  QObject::connect(frame_->trayMenu(), &QMenu::aboutToShow, [this] { mixSwitch_->verify(); });
 }
 
 Board::~Board() {
+  // The virtual microphone's modules go with the board, however it ends.
+  mixSwitch_->stop();
   // The window goes first, so no handler runs while the rest is taken down; the tray icon
   // goes with the frame.
   services_.hotkeys->setHandler({});
@@ -114,7 +142,11 @@ void Board::knobMoved(const ui::MouseArgs& args) { slider_->move(args.x); }
 void Board::knobReleased(const ui::MouseArgs&) { slider_->release(); }
 
 void Board::windowCreated() {
-  if (startup_->run() == Startup::Outcome::Refused) services_.endProcess(0);
+  if (startup_->run() == Startup::Outcome::Refused) {
+    services_.endProcess(0);
+    return;  // a refused copy never touches the running board's microphone
+  }
+  mixSwitch_->start();
 }
 
 void Board::toggleTopmost() { frame_->toggleTopmost(); }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "devices/microphone_mix_switch.h"
 #include "devices/sound_card_check.h"
+#include "devices/virtual_microphone.h"
 #include "devices/volume_slider.h"
 #include "effects/hotkey_slots.h"
 #include "effects/player.h"
@@ -14,9 +16,12 @@
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
 #include "platform/process_snapshot.h"
+#include "platform/sound_server_modules.h"
 #include "settings/settings_store.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
+
+class QAction;
 
 namespace qelvo::shell {
 
@@ -33,6 +38,9 @@ struct BoardServices {
   platform::ProcessSnapshot* processes = nullptr;    // single-instance guard at start-up
   platform::GlobalHotkeys* hotkeys = nullptr;        // F1 … F6
   std::function<void(int code)> endProcess = {};     // a refused second copy ends here
+  platform::SoundServerModules* soundModules = nullptr;  // the virtual microphone
+  // Where the effects are played as well (the virtual microphone's mix); empty for nowhere.
+  std::function<void(const std::string& sink)> setMixSink = {};
 };
 
 class Board : public ui::BoardHandlers {
@@ -43,6 +51,8 @@ class Board : public ui::BoardHandlers {
   ui::MainWindow& window() { return *window_; }
   WindowFrame& frame() { return *frame_; }
   const effects::HotkeySlots& hotkeySlots() const { return hotkeySlots_; }
+  // 音效混入麦克风 of the tray menu.
+  QAction* microphoneMixItem() const { return mixItem_; }
 
   // Raises the window's created event, then shows the window centred.
   void start();
@@ -75,6 +85,8 @@ class Board : public ui::BoardHandlers {
   void openLink(int which) override;
 
  private:
+  void wireMicrophoneMix();
+
   effects::Player& player_;
   std::unique_ptr<platform::OutputDevices> ownOutputDevices_;
   std::unique_ptr<platform::MessageBox> ownMessages_;
@@ -90,6 +102,10 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<WindowFrame> frame_;
   effects::HotkeySlots hotkeySlots_;
   std::unique_ptr<Startup> startup_;
+  std::unique_ptr<platform::SoundServerModules> ownSoundModules_;
+  std::unique_ptr<devices::VirtualMicrophone> microphone_;
+  std::unique_ptr<devices::MicrophoneMixSwitch> mixSwitch_;
+  QAction* mixItem_ = nullptr;
 };
 
 }  // namespace qelvo::shell

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "devices/virtual_microphone.h"
 #include "effects/effect_player.h"
+#include "effects/mixed_outputs.h"
 #include "platform/display.h"
 #include "platform/pulse/pulse_audio_output.h"
 #include "shell/board.h"
@@ -16,10 +18,17 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   qelvo::platform::PulseAudioOutputFactory outputs;
-  qelvo::effects::EffectPlayer player(outputs);
+  // While the virtual microphone is on, every clip also goes into its mix.
+  qelvo::platform::PulseAudioOutputFactory mixOutputs(qelvo::devices::kMixSink);
+  qelvo::effects::MixedOutputs mixed(outputs, [&mixOutputs](const std::string&, const qelvo::platform::PcmFormat& f) {
+    return mixOutputs.open(f);
+  });
+  qelvo::effects::EffectPlayer player(mixed);
   int status = 0;
   {
-    qelvo::shell::Board board(player);
+    qelvo::shell::BoardServices services;
+    services.setMixSink = [&mixed](const std::string& sink) { mixed.setMixSink(sink); };
+    qelvo::shell::Board board(player, std::move(services));
     board.start();
     status = QApplication::exec();
   }

@@ -57,6 +57,15 @@ void WindowFrame::installTrayIcon(const std::string& tooltip) {
   tray_->show();
 }
 
+QAction* WindowFrame::addTraySwitch(const QString& objectName, const QString& text) {
+  auto* item = new QAction(text, menu_.get());
+  item->setObjectName(objectName);
+  item->setCheckable(true);
+  if (!separator_) separator_ = menu_->insertSeparator(menu_->actions().value(0));
+  menu_->insertAction(separator_, item);
+  return item;
+}
+
 void WindowFrame::setOpacity(int alpha) {
   if (!window_) return;
   window_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);

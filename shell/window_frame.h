@@ -12,6 +12,7 @@
 
 #include "shell/startup.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -51,6 +52,9 @@ class WindowFrame : public QObject, public StartupFrame {
   // Where 托盘菜单 pops up for a pointer position: 5 px left of and above it.
   static QPoint trayMenuPosition(QPoint pointer) { return pointer - QPoint(5, 5); }
 
+  // A checkable item of 托盘菜单 above its own two, set off from them by a separator.
+  QAction* addTraySwitch(const QString& objectName, const QString& text);
+
   QSystemTrayIcon* trayIcon() const { return tray_.get(); }
   QMenu* trayMenu() const { return menu_.get(); }
 
@@ -63,6 +67,7 @@ class WindowFrame : public QObject, public StartupFrame {
   QPointer<QWidget> window_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<QMenu> menu_;
+  QAction* separator_ = nullptr;  // between the switches and the two items
   bool topmost_ = false;
   bool destroyed_ = false;
   bool watching_ = false;

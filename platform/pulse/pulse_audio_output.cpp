@@ -46,7 +46,7 @@ class PulseAudioOutput : public AudioOutput {
   }
 
   // Lock held by the caller.
-  bool connect(pa_context* context, const PcmFormat& format, Clock::time_point deadline) {
+  bool connect(pa_context* context, const PcmFormat& format, const std::string& sink, Clock::time_point deadline) {
     pa_sample_spec spec{};
     if (!sampleFormatOf(format, spec.format)) return false;
     spec.rate = format.samplesPerSecond;
@@ -70,7 +70,7 @@ class PulseAudioOutput : public AudioOutput {
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+    if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr, flags, nullptr, nullptr) < 0) return false;
     for (;;) {
       const pa_stream_state_t s = pa_stream_get_state(stream_);
       if (s == PA_STREAM_READY) return true;
@@ -149,7 +149,8 @@ class PulseAudioOutput : public AudioOutput {
 
 }  // namespace
 
-PulseAudioOutputFactory::PulseAudioOutputFactory() : connection_(PulseConnection::shared()) {}
+PulseAudioOutputFactory::PulseAudioOutputFactory(std::string sink)
+    : connection_(PulseConnection::shared()), sink_(std::move(sink)) {}
 
 PulseAudioOutputFactory::~PulseAudioOutputFactory() = default;
 
@@ -160,7 +161,7 @@ std::unique_ptr<AudioOutput> PulseAudioOutputFactory::open(const PcmFormat& form
   {
     PulseConnection::Lock lock(*connection_);
     pa_context* context = connection_->readyContext(deadline);
-    ok = context && output->connect(context, format, deadline);
+    ok = context && output->connect(context, format, sink_, deadline);
     if (context && !ok) qCInfo(pulse::lcPulse, "the sound server refused a playback stream or did not start it in time");
   }
   if (!ok) return nullptr;  // the output's destructor takes the lock itself

@@ -2,6 +2,7 @@
 // Sound out through the sound server's default sink, one low-latency stream per open.
 
 #include <memory>
+#include <string>
 
 #include "platform/audio_output.h"
 
@@ -13,7 +14,8 @@ class PulseConnection;
 
 class PulseAudioOutputFactory : public AudioOutputFactory {
  public:
-  PulseAudioOutputFactory();
+  // Streams on the default sink, or on the sink of that name.
+  explicit PulseAudioOutputFactory(std::string sink = {});
   ~PulseAudioOutputFactory() override;
 
   // Connects on first use and again after the server has gone; a missing server fails at
@@ -22,6 +24,7 @@ class PulseAudioOutputFactory : public AudioOutputFactory {
 
  private:
   std::shared_ptr<pulse::PulseConnection> connection_;
+  std::string sink_;
 };
 
 }  // namespace qelvo::platform

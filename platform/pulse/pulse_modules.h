@@ -1,0 +1,23 @@
+#pragma once
+// Sound-server modules through libpulse; every call is one short-lived connection of its own
+// that gives up at its deadline, so it may block for that long: call it off the GUI thread.
+#include <chrono>
+
+#include "platform/sound_server_modules.h"
+
+namespace qelvo::platform {
+
+class PulseModules : public SoundServerModules {
+ public:
+  explicit PulseModules(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) : timeout_(timeout) {}
+
+  std::optional<std::uint32_t> load(const std::string& name, const std::string& argument) override;
+  bool unload(std::uint32_t index) override;
+  std::optional<std::vector<Module>> listTagged(const std::string& tag) override;
+  std::string defaultSource() override;
+
+ private:
+  std::chrono::milliseconds timeout_;
+};
+
+}  // namespace qelvo::platform

@@ -1,0 +1,118 @@
+// 音效混入麦克风 in the tray menu of the real board: where it sits, that it shows the stored
+// choice and then what the sound server made of it, and that the modules go with the board.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "shell/board.h"
+#include "shell/window_frame.h"
+#include "tests/fakes/fake_master_volume.h"
+#include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/fake_sound_server_modules.h"
+#include "tests/fakes/fixed_process_snapshot.h"
+#include "tests/fakes/recording_message_box.h"
+#include "tests/fakes/recording_player.h"
+#include "tests/fakes/scripted_hotkeys.h"
+#include "tests/unit/file_helpers.h"
+
+namespace qelvo::testing {
+namespace {
+
+const std::string kOwn = "Qelvo音频助手";
+
+class MicrophoneMixTest : public ::testing::Test {
+ protected:
+  void startBoard(std::vector<std::string> processes = {"init", kOwn}) {
+    snapshot = std::make_unique<fakes::FixedProcessSnapshot>(std::move(processes), kOwn);
+    shell::BoardServices services{.outputDevices = &devices,
+                                  .messages = &messages,
+                                  .settingsFile = [this] { return settingsPath; },
+                                  .masterVolume = &volume,
+                                  .processes = snapshot.get(),
+                                  .hotkeys = &hotkeys,
+                                  .endProcess = [this](int code) { endCodes.push_back(code); },
+                                  .soundModules = &server,
+                                  .setMixSink = [this](const std::string& s) { sinks.push_back(s); }};
+    board = std::make_unique<shell::Board>(player, std::move(services));
+    board->start();
+  }
+  QAction* item() { return board->microphoneMixItem(); }
+  bool waitChecked(bool on) {
+    return QTest::qWaitFor([&] { return item()->isChecked() == on; }, 3000);
+  }
+  size_t loadedCount() { return server.loaded().size(); }
+
+  TempDir dir;
+  std::string settingsPath = dir.file("配置.ini");
+  fakes::FakeSoundServerModules server;
+  fakes::RecordingPlayer player;
+  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
+  fakes::RecordingMessageBox messages;
+  fakes::FakeMasterVolume volume;
+  fakes::ScriptedHotkeys hotkeys;
+  std::unique_ptr<fakes::FixedProcessSnapshot> snapshot;
+  std::vector<int> endCodes;
+  std::vector<std::string> sinks;
+  std::unique_ptr<shell::Board> board;
+};
+
+TEST_F(MicrophoneMixTest, SwitchSitsAboveTheTwoItemsAndFollowsTheSetting) {
+  startBoard();
+  const QList<QAction*> actions = board->frame().trayMenu()->actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_EQ(actions[0], item());
+  EXPECT_EQ(item()->text(), QStringLiteral("音效混入麦克风"));
+  EXPECT_TRUE(item()->isCheckable());
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("显示程序"));
+  EXPECT_EQ(actions[3]->text(), QStringLiteral("退出程序"));
+  EXPECT_FALSE(item()->isChecked());  // off by default
+
+  item()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 3; }, 3000));
+  EXPECT_TRUE(item()->isChecked());
+  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");
+  EXPECT_EQ(sinks.back(), "qelvo_effects_mix");
+
+  item()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 0; }, 3000));
+  EXPECT_FALSE(item()->isChecked());
+  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "0");
+  EXPECT_EQ(sinks.back(), "");
+}
+
+TEST_F(MicrophoneMixTest, StoredOnIsBuiltAtStartAndRemovedWithTheBoard) {
+  settings::writeValue(settingsPath, "混音", "开启", "1");
+  startBoard();
+  EXPECT_TRUE(item()->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 3; }, 3000));
+  board.reset();
+  EXPECT_EQ(loadedCount(), 0u);
+}
+
+TEST_F(MicrophoneMixTest, AFailureTurnsTheSwitchOff) {
+  settings::writeValue(settingsPath, "混音", "开启", "1");
+  server.refuseLoadNumber = 2;  // the loopback is refused
+  startBoard();
+  ASSERT_TRUE(waitChecked(false));
+  EXPECT_EQ(loadedCount(), 0u);
+  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");  // the host's choice stays
+}
+
+TEST_F(MicrophoneMixTest, ARefusedSecondCopyLeavesTheRunningBoardsModules) {
+  server.modules.push_back({7, "module-null-sink", "sink_properties="});
+  server.modules.back().argument.append(devices::kOwnerTag);
+  startBoard({"init", kOwn, kOwn});
+  ASSERT_EQ(endCodes, std::vector<int>{0});
+  QTest::qWait(50);
+  EXPECT_EQ(loadedCount(), 1u);
+}
+
+}  // namespace
+}  // namespace qelvo::testing
