@@ -64,7 +64,7 @@ with e.Board() as board:
     else:
         assert 0 <= mx and mx + mw <= 1280 and 0 <= my and my + mh <= 1024, (mx, my, mw, mh)
         assert mx <= px and my <= py and py - (my + mh) <= 10, (mx, my, mw, mh, px, py)
-    e.click_at(mx + mw // 2, my + mh // 4)  # the upper item: 显示程序
+    e.click_at(mx + mw // 2, my + mh - 32)  # the second item from the bottom: 显示程序
     w = board.find_window(3)
     assert e.window_geometry(w) == place
 
@@ -82,7 +82,7 @@ with e.Board() as board, e.MonitorRecorder() as rec:
     e.click_at(cx, cy, button=3)
     menus = e.wait_for(lambda: menu_windows(board, w), 3, what="the tray menu")
     _, (mx, my, mw, mh) = menus[0]
-    e.click_at(mx + mw // 2, my + mh * 3 // 4)  # the lower item: 退出程序
+    e.click_at(mx + mw // 2, my + mh - 11)  # the bottom item: 退出程序
     assert board.wait(5) == 0
     assert not e.tray_icons(), "a stale tray icon was left behind"
     e.time.sleep(0.3)
