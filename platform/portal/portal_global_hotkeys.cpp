@@ -148,20 +148,19 @@ void PortalGlobalHotkeys::createSession() {
   const QString token = newRequest(SLOT(onCreateSessionResponse(uint, QVariantMap)));
   const QVariantMap options{{QStringLiteral("handle_token"), token},
                             {QStringLiteral("session_handle_token"), QStringLiteral("qelvo%1").arg(::getpid())}};
-  const char* slot = requestSlot_;
   callPortal(QStringLiteral("CreateSession"), {options}, QString::fromLatin1(kShortcutsInterface),
-             [this, slot](QDBusPendingCallWatcher& w) {
-               // Older portals pick the handle themselves: listen there instead.
-               const QDBusPendingReply<QDBusObjectPath> reply = w;
-               const QString handle = reply.value().path();
-               if (step_ == Step::CreateSession && handle != requestPath_ && !handle.isEmpty()) {
-                 dropRequest();
-                 requestPath_ = handle;
-                 requestSlot_ = slot;
-                 bus_.connect(QString::fromLatin1(kPortalService), requestPath_,
-                              QString::fromLatin1(kRequestInterface), QStringLiteral("Response"), this, slot);
-               }
-             });
+             [this, step = step_, slot = requestSlot_](QDBusPendingCallWatcher& w) { followHandle(w, step, slot); });
+}
+
+void PortalGlobalHotkeys::followHandle(QDBusPendingCallWatcher& reply, Step step, const char* slot) {
+  // Older portals pick the request's handle themselves: listen there instead.
+  const QString handle = QDBusPendingReply<QDBusObjectPath>(reply).value().path();
+  if (step_ != step || handle == requestPath_ || handle.isEmpty()) return;
+  dropRequest();
+  requestPath_ = handle;
+  requestSlot_ = slot;
+  bus_.connect(QString::fromLatin1(kPortalService), requestPath_, QString::fromLatin1(kRequestInterface),
+               QStringLiteral("Response"), this, requestSlot_);
 }
 
 void PortalGlobalHotkeys::onCreateSessionResponse(uint response, const QVariantMap& results) {
@@ -193,21 +192,11 @@ void PortalGlobalHotkeys::bind() {
     shortcuts.push_back({text(k.name), properties});
   }
   const QString token = newRequest(SLOT(onBindResponse(uint, QVariantMap)));
-  const char* slot = requestSlot_;
   callPortal(QStringLiteral("BindShortcuts"),
              {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString(),
               QVariantMap{{QStringLiteral("handle_token"), token}}},
-             QString::fromLatin1(kShortcutsInterface), [this, slot](QDBusPendingCallWatcher& w) {
-               const QDBusPendingReply<QDBusObjectPath> reply = w;
-               const QString handle = reply.value().path();
-               if (step_ == Step::Bind && handle != requestPath_ && !handle.isEmpty()) {
-                 dropRequest();
-                 requestPath_ = handle;
-                 requestSlot_ = slot;
-                 bus_.connect(QString::fromLatin1(kPortalService), requestPath_,
-                              QString::fromLatin1(kRequestInterface), QStringLiteral("Response"), this, slot);
-               }
-             });
+             QString::fromLatin1(kShortcutsInterface),
+             [this, step = step_, slot = requestSlot_](QDBusPendingCallWatcher& w) { followHandle(w, step, slot); });
 }
 
 void PortalGlobalHotkeys::onBindResponse(uint response, const QVariantMap& results) {

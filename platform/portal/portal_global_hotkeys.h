@@ -73,6 +73,8 @@ class PortalGlobalHotkeys : public QObject, public GlobalHotkeys {
   void callPortal(const QString& method, const QVariantList& args, const QString& interface,
                   std::function<void(QDBusPendingCallWatcher&)> then);
   QString newRequest(const char* responseSlot);
+  // Moves the Response listener to the handle a call returned, should it differ.
+  void followHandle(QDBusPendingCallWatcher& reply, Step step, const char* slot);
   void dropRequest();
   void fallBack(const QString& why);
   void useFallback();

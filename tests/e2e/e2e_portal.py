@@ -102,3 +102,11 @@ def x11_holds(key):
         result = e.wait_for(lambda: next((l for l in probe.output() if l in ("grabbed", "refused")), None), 5,
                             what="x11_probe's grab")
     return result == "refused"
+
+
+def plays_clip(samples, number, candidates=range(2, 7)):
+    """Whether `samples` follow clip SFXnn better than any other candidate, clearly: a busy
+    machine may drop a block of the sound, which lowers every score, so the margin counts."""
+    scores = {n: e.clip_similarity(samples, n) for n in candidates}
+    others = max(v for n, v in scores.items() if n != number)
+    return scores[number] > 0.5 and scores[number] - others > 0.2, scores

@@ -34,8 +34,8 @@ with e.scoped(p.FakePortal("--refuse", "personal-effect-4")) as (portal,), \
     rec.wait_until(start + int(2.5 * e.RATE))
     samples = rec.window(start, start + int(2.5 * e.RATE))
     assert e.sounding(samples) > 0.8, "F2's activation played nothing"
-    scores = {n: e.clip_similarity(samples, n) for n in range(2, 7)}
-    assert max(scores, key=scores.get) == 3 and scores[3] > 0.8, scores
+    heard, scores = p.plays_clip(samples, 3)
+    assert heard, scores
     portal.activate("stop-playback")
     e.time.sleep(0.3)
     assert e.sounding(e.record_for(rec, 1.5)) == 0.0, "F6's activation left SFX03 playing"

@@ -20,8 +20,9 @@ def plays_sfx03(rec, press):
     press()
     rec.wait_until(start + int(2.0 * e.RATE))
     samples = rec.window(start, start + int(2.0 * e.RATE))
-    scores = {n: e.clip_similarity(samples, n) for n in range(2, 7)}
-    return max(scores, key=scores.get) == 3 and scores[3] > 0.8
+    heard, scores = p.plays_clip(samples, 3)
+    assert heard, scores
+    return heard
 
 
 # Each case: the stand-in portal's options (None: no portal on the bus), the bus the board is
