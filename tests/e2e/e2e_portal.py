@@ -3,6 +3,7 @@ hotkeys through it, on the test desktop's private session bus."""
 import os
 import subprocess
 import threading
+import time
 
 import qelvo_e2e as e
 
@@ -31,20 +32,29 @@ class FakePortal:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
         self.lines = []
+        self.arrivals = []  # monotonic time each line was read, as it came
         self.lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
         self.wait_line("ready")
 
     def _read(self):
         for line in self.proc.stdout:
+            now = time.monotonic()
             with self.lock:
                 self.lines.append(line.rstrip("\n"))
+                self.arrivals.append(now)
 
     def wait_line(self, prefix, timeout=5):
         def found():
             with self.lock:
                 return next((l for l in self.lines if l.startswith(prefix)), None)
         return e.wait_for(found, timeout, what=f"fake_portal printing {prefix!r}")
+
+    def line_time(self, prefix, timeout=5):
+        """Monotonic time the first line starting with `prefix` arrived at (waiting for it)."""
+        line = self.wait_line(prefix, timeout)
+        with self.lock:
+            return self.arrivals[self.lines.index(line)]
 
     def output(self):
         with self.lock:

@@ -47,7 +47,9 @@ for options, bus, reason in cases:
 with e.scoped(p.FakePortal("--silent")) as (portal,), e.MonitorRecorder() as rec:
     board = e.Board(env=p.board_env())
     with board:
-        asked = portal.wait_line("create-session") and time.monotonic()
+        # Dated when the portal printed it: the board asked while the test was still waiting
+        # for its window.
+        asked = portal.line_time("create-session")
         assert "falling back" not in p.board_log(board), "the window waited for the portal"
         p.wait_log(board, "falling back to X11 key grabs: the desktop portal did not answer within 1000 ms", 3)
         waited = time.monotonic() - asked
