@@ -1,0 +1,292 @@
+#include "platform/pulse/pulse_audio_input.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include <pulse/introspect.h>
+#include <pulse/stream.h>
+
+#include "platform/pulse/pulse_connection.h"
+
+namespace qelvo::platform {
+namespace {
+
+using pulse::PulseConnection;
+using Clock = std::chrono::steady_clock;
+
+// Captured sound reaches the buffers in pieces of about this length, so a halt loses at most
+// this much at its end and the server renders its sources in small steps.
+constexpr pa_usec_t kFragmentUs = 20'000;
+constexpr auto kOpenTimeout = std::chrono::seconds(2);
+constexpr auto kOperationTimeout = std::chrono::seconds(2);
+
+bool sampleSpecOf(const PcmFormat& f, pa_sample_spec& spec) {
+  if (f.formatTag != 1) return false;
+  switch (f.bitsPerSample) {
+    case 8: spec.format = PA_SAMPLE_U8; break;
+    case 16: spec.format = PA_SAMPLE_S16LE; break;
+    default: return false;
+  }
+  if (f.channels < 1 || f.channels > 2) return false;
+  spec.channels = static_cast<std::uint8_t>(f.channels);
+  spec.rate = f.samplesPerSecond;
+  return pa_sample_spec_valid(&spec) != 0;
+}
+
+class PulseAudioInput : public AudioInput {
+ public:
+  PulseAudioInput(std::shared_ptr<PulseConnection> connection, BufferDone done)
+      : connection_(std::move(connection)), done_(std::move(done)) {}
+
+  ~PulseAudioInput() override { close(); }
+
+  // Lock held by the caller.
+  bool connect(pa_context* context, const PcmFormat& format, Clock::time_point deadline) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(format, spec)) return false;
+    pa_channel_map map;
+    if (!pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) return false;
+    stream_ = pa_stream_new(context, "recording", &spec, &map);
+    if (!stream_) return false;
+    pa_stream_set_state_callback(stream_, &PulseAudioInput::onState, this);
+    pa_stream_set_read_callback(stream_, &PulseAudioInput::onReadable, this);
+
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUs, &spec));
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_record(stream_, nullptr, &attr, flags) < 0) return false;
+    for (;;) {
+      const pa_stream_state_t s = pa_stream_get_state(stream_);
+      if (s == PA_STREAM_READY) return true;
+      if (!PA_STREAM_IS_GOOD(s) || Clock::now() >= deadline) return false;
+      connection_->wait(deadline);
+    }
+  }
+
+  bool addBuffer(InputBuffer& buffer) override {
+    if (closed_.load()) return false;
+    buffer.recorded = 0;
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(&buffer);
+    return true;
+  }
+
+  bool start() override {
+    PulseConnection::Lock lock(*connection_);
+    if (!usable()) return false;
+    if (corked_ && !cork(false)) return false;
+    corked_ = false;
+    return true;
+  }
+
+  bool stop() override {
+    PulseConnection::Lock lock(*connection_);
+    if (!usable()) return false;
+    if (!corked_) {
+      // Once the server has confirmed the cork, the source sends this stream nothing more;
+      // what it sent before is read here and lands in the buffer being filled.
+      cork(true);
+      corked_ = true;
+    }
+    pull();
+    InputBuffer* partial = nullptr;
+    {
+      std::lock_guard q(queueMutex_);
+      if (!queue_.empty() && queue_.front()->recorded > 0) {
+        partial = queue_.front();
+        queue_.pop_front();
+      }
+    }
+    if (partial) done_(*partial);
+    return true;
+  }
+
+  bool reset() override {
+    PulseConnection::Lock lock(*connection_);
+    return resetLocked();
+  }
+
+  std::int64_t position() override { return closed_.load() ? -1 : position_.load(); }
+
+  bool close() override {
+    PulseConnection::Lock lock(*connection_);
+    if (closed_.load()) return false;
+    resetLocked();
+    closed_.store(true);
+    if (stream_) {
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_set_read_callback(stream_, nullptr, nullptr);
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+      stream_ = nullptr;
+    }
+    return true;
+  }
+
+ private:
+  bool usable() const { return !closed_.load() && stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY; }
+
+  // Lock held. Every queued buffer comes back, also when the stream has failed, so the
+  // caller's buffers are never stranded.
+  bool resetLocked() {
+    if (closed_.load()) return false;
+    if (usable()) {
+      if (!corked_) cork(true);
+      corked_ = true;
+      pull();
+      waitFor(pa_stream_flush(stream_, &PulseAudioInput::onSuccess, &lastOperation_));
+    }
+    std::deque<InputBuffer*> back;
+    {
+      std::lock_guard q(queueMutex_);
+      back.swap(queue_);
+    }
+    position_.store(0);
+    // A callback may queue new buffers; those stay queued.
+    for (InputBuffer* b : back) done_(*b);
+    return true;
+  }
+
+  // Lock held; waits for the server's answer.
+  bool cork(bool on) { return waitFor(pa_stream_cork(stream_, on ? 1 : 0, &PulseAudioInput::onSuccess, &lastOperation_)); }
+
+  struct Operation {
+    PulseConnection* connection = nullptr;
+    bool done = false;
+    bool ok = false;
+  };
+
+  bool waitFor(pa_operation* op) {
+    if (!op) return false;
+    const auto deadline = Clock::now() + kOperationTimeout;
+    lastOperation_ = Operation{connection_.get()};
+    while (!lastOperation_.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING && usable() &&
+           Clock::now() < deadline)
+      connection_->wait(deadline);
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+    pa_operation_unref(op);
+    return lastOperation_.done && lastOperation_.ok;
+  }
+
+  static void onSuccess(pa_stream*, int success, void* userdata) {
+    auto* op = static_cast<Operation*>(userdata);
+    op->done = true;
+    op->ok = success != 0;
+    if (op->connection) op->connection->signal();
+  }
+
+  static void onState(pa_stream*, void* self) { static_cast<PulseAudioInput*>(self)->connection_->signal(); }
+
+  static void onReadable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioInput*>(self)->pull(); }
+
+  // Lock held (loop thread, or a caller holding the loop's lock). Moves everything the
+  // stream has into the queued buffers, in order, and hands back each buffer that is full.
+  void pull() {
+    if (!stream_) return;
+    for (;;) {
+      const void* data = nullptr;
+      std::size_t size = 0;
+      if (pa_stream_peek(stream_, &data, &size) < 0 || size == 0) return;
+      if (data) deliver(static_cast<const std::uint8_t*>(data), size);
+      // (no data with a size is a hole in the stream: nothing was captured there)
+      pa_stream_drop(stream_);
+    }
+  }
+
+  void deliver(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      InputBuffer* full = nullptr;
+      {
+        std::lock_guard q(queueMutex_);
+        if (queue_.empty()) return;  // no buffer: the sound is dropped
+        InputBuffer* b = queue_.front();
+        const std::size_t n = std::min(size, b->length - std::min(b->length, b->recorded));
+        if (n > 0) std::memcpy(b->data + b->recorded, data, n);
+        b->recorded += n;
+        data += n;
+        size -= n;
+        position_.fetch_add(static_cast<std::int64_t>(n));
+        if (b->recorded >= b->length) {
+          full = b;
+          queue_.pop_front();
+        }
+      }
+      if (full) done_(*full);
+    }
+  }
+
+  std::shared_ptr<PulseConnection> connection_;
+  BufferDone done_;
+  pa_stream* stream_ = nullptr;  // guarded by the loop's lock, as are corked_ and lastOperation_
+  bool corked_ = true;
+  Operation lastOperation_;
+  std::mutex queueMutex_;
+  std::deque<InputBuffer*> queue_;
+  std::atomic<std::int64_t> position_{0};
+  std::atomic<bool> closed_{false};
+};
+
+struct SourceCount {
+  PulseConnection* connection;
+  int count = 0;
+  bool done = false;
+};
+
+void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+  auto* query = static_cast<SourceCount*>(userdata);
+  if (eol != 0 || !info) {
+    query->done = true;
+    query->connection->signal();
+    return;
+  }
+  ++query->count;
+}
+
+}  // namespace
+
+PulseAudioInputDevices::PulseAudioInputDevices() : connection_(PulseConnection::shared()) {}
+
+PulseAudioInputDevices::~PulseAudioInputDevices() = default;
+
+int PulseAudioInputDevices::count() {
+  const auto deadline = Clock::now() + kOpenTimeout;
+  PulseConnection::Lock lock(*connection_);
+  pa_context* context = connection_->readyContext(deadline);
+  if (!context) return 0;
+  SourceCount query{connection_.get()};
+  pa_operation* op = pa_context_get_source_info_list(context, &onSource, &query);
+  if (!op) return 0;
+  while (!query.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING && Clock::now() < deadline)
+    connection_->wait(deadline);
+  if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+  pa_operation_unref(op);
+  return query.done ? query.count : 0;
+}
+
+bool PulseAudioInputDevices::supports(const PcmFormat& format) {
+  pa_sample_spec spec{};
+  return sampleSpecOf(format, spec) && format.blockAlign == pa_frame_size(&spec) &&
+         format.averageBytesPerSecond == pa_bytes_per_second(&spec);
+}
+
+std::unique_ptr<AudioInput> PulseAudioInputDevices::open(const PcmFormat& format, AudioInput::BufferDone done) {
+  if (!supports(format) || !done) return nullptr;
+  const auto deadline = Clock::now() + kOpenTimeout;
+  auto input = std::make_unique<PulseAudioInput>(connection_, std::move(done));
+  bool ok = false;
+  {
+    PulseConnection::Lock lock(*connection_);
+    pa_context* context = connection_->readyContext(deadline);
+    ok = context && input->connect(context, format, deadline);
+  }
+  if (!ok) return nullptr;  // the input's destructor takes the lock itself
+  return input;
+}
+
+}  // namespace qelvo::platform

@@ -1,0 +1,158 @@
+#include "recorder/recording_control.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "recorder/wav_file.h"
+
+namespace qelvo::recorder {
+
+bool isAcceptedFormat(const RecordingFormat& f) {
+  const bool channels = f.channels == 1 || f.channels == 2;
+  const bool rate = f.rate == 8000 || f.rate == 11025 || f.rate == 22050 || f.rate == 44100;
+  const bool bits = f.bits == 8 || f.bits == 16;
+  return channels && rate && bits;
+}
+
+RecordingControl::RecordingControl(platform::AudioInputDevices& devices) : devices_(devices) {
+  for (auto& s : slotState_) s.store(kEmpty);
+}
+
+RecordingControl::~RecordingControl() { closeDevice(); }
+
+bool RecordingControl::setFormat(int channels, int rate, int bits) {
+  const RecordingFormat wanted{channels, rate, bits};
+  if (!isAcceptedFormat(wanted)) return false;
+  format_ = wanted;
+  return true;
+}
+
+bool RecordingControl::start() {
+  const platform::PcmFormat descriptor =
+      platform::pcmFormat(static_cast<std::uint16_t>(format_.channels), static_cast<std::uint32_t>(format_.rate),
+                          static_cast<std::uint16_t>(format_.bits));
+  if (!devices_.supports(descriptor)) return false;
+
+  closeDevice();
+  device_ = devices_.open(descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); });
+  // A device that does not open leaves the previous take, with its own format, for saving.
+  if (!device_) return false;
+
+  device_->reset();
+  stopFlag_.store(false);
+  for (int s = 0; s < 2; ++s) {
+    slots_[s].reset();
+    slotState_[s].store(kEmpty);
+  }
+  {
+    std::lock_guard lock(takeMutex_);
+    blocks_.clear();
+    unsaved_ = false;
+  }
+  takeFormat_ = descriptor;
+  frameBytes_.store(std::max<std::size_t>(1, descriptor.blockAlign));
+  hasTake_ = true;
+
+  lastSlot_.store(1);  // so that the first buffer goes to slot 0
+  queue(0);
+  queue(1);
+  return device_->start();
+}
+
+bool RecordingControl::queue(int slot) {
+  auto buffer = std::make_unique<Buffer>();
+  buffer->bytes.assign(kBufferBytes, 0);
+  buffer->header.data = buffer->bytes.data();
+  buffer->header.length = buffer->bytes.size();
+  buffer->header.user = reinterpret_cast<void*>(static_cast<std::intptr_t>(slot));
+  platform::InputBuffer& header = buffer->header;
+  slots_[slot] = std::move(buffer);
+  slotState_[slot].store(kQueued);
+  lastSlot_.store(slot);
+  if (device_ && device_->addBuffer(header)) return true;
+  slotState_[slot].store(kEmpty);
+  slots_[slot].reset();
+  return false;
+}
+
+void RecordingControl::onBufferDone(platform::InputBuffer& header) {
+  const int slot = static_cast<int>(reinterpret_cast<std::intptr_t>(header.user));
+  if (slot < 0 || slot > 1 || !slots_[slot] || &slots_[slot]->header != &header) return;
+  std::unique_ptr<Buffer> buffer = std::move(slots_[slot]);
+  slotState_[slot].store(kDone);
+  const std::size_t frame = frameBytes_.load();
+  const std::size_t whole = std::min(header.recorded, header.length) / frame * frame;
+  if (whole > 0) {
+    std::lock_guard lock(takeMutex_);
+    blocks_.emplace_back(buffer->bytes.begin(), buffer->bytes.begin() + static_cast<std::ptrdiff_t>(whole));
+    unsaved_ = true;
+  }
+  buffer.reset();
+  slotState_[slot].store(kEmpty);
+  if (!stopFlag_.load()) queue(1 - lastSlot_.load());
+}
+
+bool RecordingControl::pause() { return device_ ? device_->stop() : true; }
+
+bool RecordingControl::resume() { return device_ ? device_->start() : true; }
+
+bool RecordingControl::stop() {
+  if (!device_) return true;
+  // Set before the reset, so the buffers coming back are not replaced.
+  stopFlag_.store(true);
+  return device_->reset();
+}
+
+void RecordingControl::closeDevice() {
+  if (!device_) return;
+  stop();
+  device_->close();
+  device_.reset();
+}
+
+bool RecordingControl::isRecording() const {
+  const int slot = lastSlot_.load();
+  return slotState_[slot].load() == kQueued;
+}
+
+std::int64_t RecordingControl::position() const { return device_ ? device_->position() : -1; }
+
+platform::PcmFormat RecordingControl::takeFormat() const {
+  if (hasTake_) return takeFormat_;
+  platform::PcmFormat none;
+  none.formatTag = 1;
+  return none;
+}
+
+bool RecordingControl::hasUnsavedFrames() const {
+  std::lock_guard lock(takeMutex_);
+  return unsaved_;
+}
+
+std::vector<std::uint8_t> RecordingControl::takeBytes() const {
+  std::lock_guard lock(takeMutex_);
+  std::vector<std::uint8_t> all;
+  std::size_t total = 0;
+  for (const auto& b : blocks_) total += b.size();
+  all.reserve(total);
+  for (const auto& b : blocks_) all.insert(all.end(), b.begin(), b.end());
+  return all;
+}
+
+bool RecordingControl::save(const std::string& path, bool overwrite) {
+  if (!hasTake_) return false;
+  if (!overwrite && fileExists(path)) return false;
+  if (device_) {
+    stopFlag_.store(true);
+    device_->reset();
+    const bool closed = device_->close();
+    device_.reset();
+    if (!closed) return false;
+  }
+  std::lock_guard lock(takeMutex_);
+  if (!writeWavFile(path, takeFormat_, blocks_)) return false;
+  unsaved_ = false;
+  return true;
+}
+
+}  // namespace qelvo::recorder

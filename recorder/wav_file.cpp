@@ -1,0 +1,99 @@
+#include "recorder/wav_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace qelvo::recorder {
+namespace {
+
+void put16(std::uint8_t* at, std::uint16_t v) {
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void putText(std::uint8_t* at, const char* text) {
+  for (; *text; ++text) *at++ = static_cast<std::uint8_t>(*text);
+}
+
+// A file name beside the target that nothing uses yet.
+std::filesystem::path partFileFor(const std::filesystem::path& target) {
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    std::filesystem::path candidate = target;
+    candidate += ".part" + std::to_string(n);
+    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+    if (n > 1000) return {};
+  }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kWavHeaderBytes> wavHeader(const platform::PcmFormat& f, std::uint32_t dataLength) {
+  std::array<std::uint8_t, kWavHeaderBytes> h{};
+  putText(&h[0], "RIFF");
+  put32(&h[4], dataLength + 36);
+  putText(&h[8], "WAVEfmt ");
+  put32(&h[16], 16);
+  put16(&h[20], f.formatTag);
+  put16(&h[22], f.channels);
+  put32(&h[24], f.samplesPerSecond);
+  put32(&h[28], f.averageBytesPerSecond);
+  put16(&h[32], f.blockAlign);
+  put16(&h[34], f.bitsPerSample);
+  putText(&h[36], "data");
+  put32(&h[40], dataLength);
+  return h;
+}
+
+bool writeWavFile(const std::string& path, const platform::PcmFormat& format,
+                  std::span<const std::vector<std::uint8_t>> blocks) {
+  std::uint64_t total = 0;
+  for (const auto& b : blocks) total += b.size();
+  if (total > kMaxWavData || path.empty()) return false;
+
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec)) {
+    // A file that may not be written to (read-only, say) is not replaced either.
+    std::ofstream probe(target, std::ios::binary | std::ios::app);
+    if (!probe) return false;
+  }
+  const std::filesystem::path part = partFileFor(target);
+  if (part.empty()) return false;
+  bool ok = false;
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (out) {
+      const auto header = wavHeader(format, static_cast<std::uint32_t>(total));
+      out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+      for (const auto& b : blocks)
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+      out.flush();
+      ok = static_cast<bool>(out);
+      out.close();
+      ok = ok && !out.fail();
+    }
+  }
+  if (ok) {
+    std::filesystem::rename(part, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return fileExists(path);
+}
+
+bool fileExists(const std::string& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+}  // namespace qelvo::recorder
