@@ -125,8 +125,12 @@ platform::PcmFormat RecordingControl::takeFormat() const {
 }
 
 bool RecordingControl::hasUnsavedFrames() const {
-  std::lock_guard lock(takeMutex_);
-  return unsaved_;
+  {
+    std::lock_guard lock(takeMutex_);
+    if (unsaved_) return true;
+  }
+  // Captured, but still in a buffer at the device.
+  return position() >= static_cast<std::int64_t>(frameBytes_.load());
 }
 
 std::vector<std::uint8_t> RecordingControl::takeBytes() const {

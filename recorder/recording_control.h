@@ -61,7 +61,7 @@ class RecordingControl {
   // The PCM descriptor of the take (format tag 1 and every other field 0 before the first).
   platform::PcmFormat takeFormat() const;
   bool hasTake() const { return hasTake_; }
-  // The take has frames that no save has written yet.
+  // The take has frames that no save has written yet (in the take or still at the device).
   bool hasUnsavedFrames() const;
   // The take's frames in capture order, as one block.
   std::vector<std::uint8_t> takeBytes() const;

@@ -1,0 +1,193 @@
+#include "recorder/recorder_app.h"
+
+#include <QFile>
+#include <QFrame>
+
+#include "entry/single_instance.h"
+#include "platform/qt/qt_save_file_dialog.h"
+#include "recorder/elapsed_time.h"
+#include "recorder/recorder_layout.h"
+#include "ui/olive_look.h"
+
+namespace qelvo::recorder {
+namespace {
+
+std::string str(std::string_view text) { return std::string(text); }
+
+int selectedValue(const QComboBox* list) {
+  if (!list || list->currentIndex() < 0) return -1;
+  bool ok = false;
+  const int value = list->currentData().toInt(&ok);
+  return ok ? value : -1;
+}
+
+void selectValue(QComboBox* list, int value) {
+  if (!list) return;
+  // Programmatic selection raises no "item selected" (activated) event.
+  list->setCurrentIndex(list->findData(value));
+}
+
+// The path as the user reads it.
+std::string shownPath(const std::string& path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))).toStdString();
+}
+
+}  // namespace
+
+RecorderApp::RecorderApp(RecorderServices services, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      control_(services.inputs),
+      monitor_(services.inputs),
+      window_(std::make_unique<RecorderWindow>()) {
+  waveformTimer_.setObjectName(QString::fromUtf8(layout::kWaveformTimer.data()));
+  timeTimer_.setObjectName(QString::fromUtf8(layout::kTimeTimer.data()));
+  waveformTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&waveformTimer_, &QTimer::timeout, this, &RecorderApp::waveformTick);
+  connect(&timeTimer_, &QTimer::timeout, this, &RecorderApp::timeTick);
+
+  RecorderWindow& w = *window_;
+  connect(w.button(layout::kRecordButton), &QPushButton::clicked, this, &RecorderApp::record);
+  connect(w.button(layout::kPauseButton), &QPushButton::clicked, this, &RecorderApp::pause);
+  connect(w.button(layout::kResumeButton), &QPushButton::clicked, this, &RecorderApp::resume);
+  connect(w.button(layout::kStopButton), &QPushButton::clicked, this, &RecorderApp::stop);
+  connect(w.button(layout::kSaveButton), &QPushButton::clicked, this, &RecorderApp::save);
+  for (auto name : {layout::kChannelsList, layout::kRateList, layout::kBitsList})
+    connect(w.list(name), &QComboBox::activated, this, [this](int) { applyFormat(); });
+  w.setCloseQuery([this] { return closeQuery(); });
+
+  if (!services_.saveDialog) {
+    ownDialog_ = std::make_unique<platform::QtSaveFileDialog>(window_.get());
+    services_.saveDialog = ownDialog_.get();
+  }
+}
+
+RecorderApp::~RecorderApp() {
+  waveformTimer_.stop();
+  timeTimer_.stop();
+  monitor_.stop();
+}
+
+RecorderApp::Outcome RecorderApp::start() {
+  if (outcome_ != Outcome::NotRun) return outcome_;
+  instanceCount_ += entry::countInstances(services_.processes);
+  if (entry::anotherInstanceRunning(instanceCount_)) {
+    outcome_ = Outcome::Refused;
+    services_.messages.show(str(layout::kRefusalText), str(layout::kRefusalTitle));
+    return outcome_;
+  }
+  window_->setWindowOpacity(layout::kOpacity / 255.0);
+  ui::olive::applyOliveLook(*window_);
+  LineChart& chart = *window_->chart();
+  chart.setAxisTitleColour(chart.backgroundColour());
+  monitor_.start();
+  pointCount_ = monitor_.blockSize();
+  chart.setPointCount(pointCount_);
+  selectFormat(control_.format());
+  outcome_ = Outcome::Running;
+  return outcome_;
+}
+
+RecorderApp::Outcome RecorderApp::startAndShow() {
+  const Outcome o = start();
+  if (o == Outcome::Running) window_->showCentred();
+  return o;
+}
+
+void RecorderApp::selectFormat(const RecordingFormat& f) {
+  selectValue(window_->list(layout::kChannelsList), f.channels);
+  selectValue(window_->list(layout::kRateList), f.rate);
+  selectValue(window_->list(layout::kBitsList), f.bits);
+}
+
+void RecorderApp::setWaveformInterval(int ms) {
+  if (ms == waveformInterval_) return;
+  waveformInterval_ = ms;
+  if (ms <= 0) {
+    waveformTimer_.stop();
+  } else {
+    waveformTimer_.start(ms == kWaveformRequestMs ? kWaveformTickMs : ms);
+  }
+}
+
+void RecorderApp::setTimeInterval(int ms) {
+  if (ms == timeInterval_) return;
+  timeInterval_ = ms;
+  if (ms <= 0) {
+    timeTimer_.stop();
+  } else {
+    timeTimer_.start(ms);
+  }
+}
+
+void RecorderApp::record() {
+  control_.start();
+  if (monitor_.isRunning()) {
+    setWaveformInterval(kWaveformRequestMs);
+    setTimeInterval(kTimeTickMs);
+  }
+}
+
+void RecorderApp::pause() {
+  control_.pause();
+  setWaveformInterval(0);
+  setTimeInterval(0);
+}
+
+void RecorderApp::resume() {
+  control_.resume();
+  setWaveformInterval(kWaveformRequestMs);
+  setTimeInterval(kTimeTickMs);
+}
+
+void RecorderApp::stop() {
+  control_.stop();
+  setWaveformInterval(0);
+  setTimeInterval(0);
+}
+
+void RecorderApp::applyFormat() {
+  const RecorderWindow& w = *window_;
+  control_.setFormat(selectedValue(w.list(layout::kChannelsList)), selectedValue(w.list(layout::kRateList)),
+                     selectedValue(w.list(layout::kBitsList)));
+}
+
+void RecorderApp::save() {
+  // Before the first take there is nothing to write: a header with zero fields is no file a
+  // player opens.
+  if (!control_.hasTake()) {
+    services_.messages.show(str(layout::kNothingToSave), str(layout::kNoticeTitle));
+    return;
+  }
+  const platform::SaveFileDialog::Options options{str(layout::kSaveFilterName), str(layout::kSaveFilterPattern),
+                                                  "wav"};
+  const std::optional<std::string> path = services_.saveDialog->choose(options);
+  if (!path) return;
+  if (!control_.save(*path, true))
+    services_.messages.show(str(layout::kSaveFailed) + shownPath(*path), str(layout::kNoticeTitle));
+}
+
+void RecorderApp::waveformTick() {
+  if (!control_.isRecording()) return;
+  LineChart& chart = *window_->chart();
+  int value = 0;
+  for (int k = 0; k < pointCount_; ++k) {
+    monitor_.sample(k, value);
+    chart.setPoint(k, static_cast<double>(value));
+  }
+  chart.redraw();
+}
+
+void RecorderApp::timeTick() {
+  window_->setWindowTitle(QString::fromStdString(elapsedTitle(control_.position(), control_.takeFormat().averageBytesPerSecond)));
+}
+
+bool RecorderApp::closeQuery() {
+  // A take whose frames were never saved is not thrown away without asking.
+  if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kUnsavedQuestion), str(layout::kNoticeTitle)))
+    return false;
+  monitor_.stop();
+  return true;
+}
+
+}  // namespace qelvo::recorder

@@ -1,0 +1,91 @@
+#pragma once
+// The recorder program: its window, recording control, waveform monitor and timers, the
+// start-up sequence and the handlers bound to the window's events.
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "platform/audio_input.h"
+#include "platform/message_box.h"
+#include "platform/process_snapshot.h"
+#include "platform/question_box.h"
+#include "platform/save_file_dialog.h"
+#include "recorder/recorder_window.h"
+#include "recorder/recording_control.h"
+#include "recorder/waveform_monitor.h"
+
+namespace qelvo::recorder {
+
+struct RecorderServices {
+  platform::ProcessSnapshot& processes;
+  platform::MessageBox& messages;
+  platform::QuestionBox& questions;
+  platform::AudioInputDevices& inputs;
+  // The save dialog; the Qt dialog over the recorder's window when not given.
+  platform::SaveFileDialog* saveDialog = nullptr;
+};
+
+class RecorderApp : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Outcome { NotRun, Running, Refused };
+  // The waveform timer is asked for 1 ms, "as often as the system allows"; it ticks at about
+  // the screen's frame rate, which is as often as a redraw can show.
+  static constexpr int kWaveformRequestMs = 1;
+  static constexpr int kWaveformTickMs = 16;
+  static constexpr int kTimeTickMs = 100;
+
+  explicit RecorderApp(RecorderServices services, QObject* parent = nullptr);
+  ~RecorderApp() override;
+
+  // The start-up sequence, once: the single-instance guard (on Refused its message has been
+  // shown and closed, and the caller ends the program with code 0), translucency, the olive
+  // look, the chart, the waveform monitor and the format lists.
+  Outcome start();
+  // start(), and on Running shows the window centred.
+  Outcome startAndShow();
+
+  RecorderWindow& window() { return *window_; }
+  RecordingControl& control() { return control_; }
+  WaveformMonitor& monitor() { return monitor_; }
+  int waveformPointCount() const { return pointCount_; }
+  int instanceCount() const { return instanceCount_; }
+  // The interval last set on a timer (0 = stopped), as the handlers asked for it.
+  int waveformInterval() const { return waveformInterval_; }
+  int timeInterval() const { return timeInterval_; }
+  QTimer& waveformTimer() { return waveformTimer_; }
+  QTimer& timeTimer() { return timeTimer_; }
+
+  // The handlers.
+  void record();
+  void pause();
+  void resume();
+  void stop();
+  void save();
+  void applyFormat();
+  void waveformTick();
+  void timeTick();
+  bool closeQuery();
+
+ private:
+  void setWaveformInterval(int ms);
+  void setTimeInterval(int ms);
+  void selectFormat(const RecordingFormat& format);
+
+  RecorderServices services_;
+  RecordingControl control_;
+  WaveformMonitor monitor_;
+  std::unique_ptr<RecorderWindow> window_;
+  std::unique_ptr<platform::SaveFileDialog> ownDialog_;
+  QTimer waveformTimer_;
+  QTimer timeTimer_;
+  int waveformInterval_ = 0;
+  int timeInterval_ = 0;
+  int pointCount_ = 0;
+  int instanceCount_ = 0;
+  Outcome outcome_ = Outcome::NotRun;
+};
+
+}  // namespace qelvo::recorder
