@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
 namespace qelvo::recorder {
 namespace {
@@ -38,12 +38,9 @@ QRect LineChart::plotArea() const {
   return QRect(kAxisWidth, kMargin, std::max(1, width() - kAxisWidth - kMargin), std::max(1, height() - 2 * kMargin));
 }
 
-void LineChart::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  painter.fillRect(event->rect(), background_);
+void LineChart::paintStatic(QPainter& painter) const {
   const QRect plot = plotArea();
-
-  // Title, axis labels and axes (all in colours that match the background as configured).
+  painter.fillRect(rect(), background_);
   painter.setPen(axisTitle_);
   painter.drawText(QRect(0, 0, width(), kMargin), Qt::AlignCenter, title_);
   painter.drawText(QRect(0, plot.top() - 6, kAxisWidth - 4, 12), Qt::AlignRight | Qt::AlignVCenter,
@@ -53,19 +50,53 @@ void LineChart::paintEvent(QPaintEvent* event) {
   painter.setPen(axes_);
   painter.drawLine(plot.bottomLeft(), plot.topLeft());
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+}
 
+void LineChart::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // Title, axis labels and axes change only with the size or the colours: drawn once, kept.
+  const auto key = std::make_tuple(size(), background_.rgba(), axisTitle_.rgba(), axes_.rgba());
+  if (staticPart_.isNull() || staticKey_ != key) {
+    staticPart_ = QPixmap(size());
+    QPainter p(&staticPart_);
+    paintStatic(p);
+    staticKey_ = key;
+  }
+  painter.drawPixmap(0, 0, staticPart_);
+
+  // The curve: with more points than pixel columns, each column gets one vertical stroke from
+  // the lowest to the highest point that falls in it, joined to the next column, which draws
+  // exactly what the polyline through every point would cover.
   const int n = pointCount();
+  const QRect plot = plotArea();
   if (n > 0) {
-    QPolygonF line;
-    line.reserve(n);
-    const double dx = n > 1 ? static_cast<double>(plot.width() - 1) / (n - 1) : 0.0;
     const double scale = (plot.height() - 1) / (kMaximum - kMinimum);
-    for (int k = 0; k < n; ++k) {
-      const double v = std::clamp(points_[static_cast<std::size_t>(k)], kMinimum, kMaximum);
-      line << QPointF(plot.left() + k * dx, plot.bottom() - (v - kMinimum) * scale);
+    auto yOf = [&](double v) {
+      return static_cast<int>(std::lround(plot.bottom() - (std::clamp(v, kMinimum, kMaximum) - kMinimum) * scale));
+    };
+    const int columns = std::max(1, plot.width());
+    auto columnOf = [&](int k) {
+      return n > 1 ? static_cast<int>((static_cast<long long>(k) * (columns - 1) + (n - 1) / 2) / (n - 1)) : 0;
+    };
+    lines_.clear();
+    int previousX = -1, previousY = 0;
+    for (int k = 0; k < n;) {
+      const int column = columnOf(k);
+      const int first = yOf(points_[static_cast<std::size_t>(k)]);
+      int lo = first, hi = first, end = first;
+      for (; k < n && columnOf(k) == column; ++k) {
+        end = yOf(points_[static_cast<std::size_t>(k)]);
+        lo = std::min(lo, end);
+        hi = std::max(hi, end);
+      }
+      const int x = plot.left() + column;
+      if (previousX >= 0) lines_.append(QLine(previousX, previousY, x, first));
+      lines_.append(QLine(x, lo, x, hi));
+      previousX = x;
+      previousY = end;
     }
     painter.setPen(QPen(curve_, 0));
-    painter.drawPolyline(line);
+    painter.drawLines(lines_);
   }
 
   ++paints_;

@@ -4,7 +4,11 @@
 // left for the vertical axis and at the top for the title, both drawn in the axis-title colour.
 
 #include <QColor>
+#include <QLine>
+#include <QList>
+#include <QPixmap>
 #include <QWidget>
+#include <tuple>
 #include <vector>
 
 namespace qelvo::recorder {
@@ -46,7 +50,12 @@ class LineChart : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paintStatic(QPainter& painter) const;
+
   std::vector<double> points_;
+  QPixmap staticPart_;
+  std::tuple<QSize, QRgb, QRgb, QRgb> staticKey_;
+  QList<QLine> lines_;
   QColor curve_{0x00, 0xFF, 0x00};
   QColor background_{Qt::black};
   QColor axisTitle_{Qt::black};

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QLoggingCategory>
 
 #include "entry/single_instance.h"
 #include "platform/qt/qt_save_file_dialog.h"
@@ -11,6 +12,9 @@
 
 namespace qelvo::recorder {
 namespace {
+
+// "qelvo.recorder": why Record did nothing (the recorder shows nothing then).
+Q_LOGGING_CATEGORY(lcRecorder, "qelvo.recorder", QtWarningMsg)
 
 std::string str(std::string_view text) { return std::string(text); }
 
@@ -121,7 +125,7 @@ void RecorderApp::setTimeInterval(int ms) {
 }
 
 void RecorderApp::record() {
-  control_.start();
+  if (!control_.start()) qCInfo(lcRecorder, "Record: the sound input refused the format or did not open");
   if (monitor_.isRunning()) {
     setWaveformInterval(kWaveformRequestMs);
     setTimeInterval(kTimeTickMs);

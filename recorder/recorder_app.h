@@ -34,7 +34,7 @@ class RecorderApp : public QObject {
   // The waveform timer is asked for 1 ms, "as often as the system allows"; it ticks at about
   // the screen's frame rate, which is as often as a redraw can show.
   static constexpr int kWaveformRequestMs = 1;
-  static constexpr int kWaveformTickMs = 16;
+  static constexpr int kWaveformTickMs = 25;
   static constexpr int kTimeTickMs = 100;
 
   explicit RecorderApp(RecorderServices services, QObject* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <pulse/stream.h>
 
 #include "platform/pulse/pulse_connection.h"
+#include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform {
 namespace {
@@ -87,7 +88,10 @@ class PulseAudioInput : public AudioInput {
 
   bool stop() override {
     PulseConnection::Lock lock(*connection_);
-    if (!usable()) return false;
+    if (!usable()) {
+      qCInfo(pulse::lcPulse, "a record stream has failed; it cannot pause");
+      return false;
+    }
     if (!corked_) {
       // Once the server has confirmed the cork, the source sends this stream nothing more;
       // what it sent before is read here and lands in the buffer being filled.
@@ -284,6 +288,8 @@ std::unique_ptr<AudioInput> PulseAudioInputDevices::open(const PcmFormat& format
     PulseConnection::Lock lock(*connection_);
     pa_context* context = connection_->readyContext(deadline);
     ok = context && input->connect(context, format, deadline);
+    if (!context) qCInfo(pulse::lcPulse, "no sound server to record from");
+    else if (!ok) qCInfo(pulse::lcPulse, "the sound server refused a record stream or did not start it in time");
   }
   if (!ok) return nullptr;  // the input's destructor takes the lock itself
   return input;
