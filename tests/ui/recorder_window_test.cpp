@@ -313,3 +313,43 @@ TEST_F(RecorderFixture, ClosingAsksOnlyWhenATakeWouldBeLost) {
 
 }  // namespace
 }  // namespace qelvo::recorder
+
+namespace qelvo::recorder {
+namespace {
+
+// Rows of the plotting area that hold green pixels.
+std::pair<int, int> greenRows(LineChart& chart) {
+  const QImage image = chart.grab().toImage();
+  int top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 200 && c.red() < 60 && c.blue() < 60) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  return {top, bottom};
+}
+
+TEST(LineChartDrawing, GreenOnBlackFromZeroToFullScaleNegativesAtZero) {
+  LineChart chart;
+  chart.resize(389, 189);
+  chart.setPointCount(2048);
+  const QRect plot = chart.plotArea();
+  // Silence: one flat line at 0, on the plotting area's bottom row.
+  chart.redraw();
+  EXPECT_EQ(greenRows(chart), std::make_pair(plot.bottom(), plot.bottom()));
+  // A loud tone: its positive peaks reach the top, its negative half stays at 0.
+  for (int k = 0; k < 2048; ++k) chart.setPoint(k, k % 8 < 4 ? 32767.0 : -32768.0);
+  EXPECT_EQ(greenRows(chart), std::make_pair(plot.top(), plot.bottom()));
+  // The axis area, title and axes do not show.
+  const QImage image = chart.grab().toImage();
+  for (const QPoint p : {QPoint(5, 5), QPoint(20, plot.top()), QPoint(20, plot.bottom()), QPoint(chart.width() / 2, 8)})
+    EXPECT_EQ(image.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+  EXPECT_FALSE(chart.setPoint(2048, 1.0));
+  EXPECT_FALSE(chart.setPoint(-1, 1.0));
+}
+
+}  // namespace
+}  // namespace qelvo::recorder
