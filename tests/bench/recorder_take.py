@@ -12,7 +12,6 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -70,15 +69,15 @@ def click_frames(path):
     return marks, len(samples), (channels, rate, width)
 
 
-work = tempfile.mkdtemp(prefix="qelvo-bench-")
+work = r.work_folder("qelvo-bench-")
 take = os.path.join(work, "take.wav")
 floor_file = os.path.join(work, "floor.wav")
 
 rec = r.Recorder(env={"QT_LOGGING_RULES": "qelvo.recorder.chart.debug=true"})
 rec.start()
 try:
-    rec.choose("组合框1", "立体声双声道", ["单声道", "立体声双声道"])
-    rec.choose("组合框2", "44100HZ", ["8000HZ", "11025HZ", "22050HZ", "44100HZ"])
+    rec.choose("组合框1", "立体声双声道")
+    rec.choose("组合框2", "44100HZ")
     floor = subprocess.Popen(["parec", "--file-format=wav", "--format=s16le", f"--rate={RATE}", "--channels=2",
                               "--latency-msec=20", floor_file])
     rec.click("录音按钮")

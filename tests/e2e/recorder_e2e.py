@@ -3,9 +3,9 @@
 Standard library only. Each test starts its own copy of the recorder in a private folder and
 ends it, whatever happens. Control positions come from the recorder's own layout table."""
 import array
+import atexit
 import math
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -15,26 +15,25 @@ import wave
 import qelvo_e2e as e
 
 RECORDER_NAME = "Qelvo音频录音软件"
-RECORDER_TITLE = "Qelvo音频录音软件"
 ELAPSED_PREFIX = "已经录制时间(秒):"
 NOTICE_TITLE = "提示："
 MIC_SINK = os.environ.get("QELVO_MIC_SINK", "")
-_LAYOUT_HEADER = os.path.join(e.SOURCE_DIR, "recorder", "recorder_layout.h")
 
 _folders = []
 
-
-def _read_layout():
-    text = open(_LAYOUT_HEADER, encoding="utf-8").read()
-    names = dict(re.findall(r'inline constexpr std::string_view (k\w+) = "([^"]*)";', text))
-    controls = {}
-    for ident, left, top, width, height in re.findall(
-            r"\{(k\w+), Kind::\w+, (-?\d+), (-?\d+), (\d+), (\d+), \"[^\"]*\"\}", text):
-        controls[names[ident]] = (int(left), int(top), int(width), int(height))
-    return controls
+LAYOUT = e.LAYOUTS["recorder"]
+RECORDER_TITLE = LAYOUT["title"]
+# Rectangles of the recorder's controls in client coordinates (the chart's in its frame).
+CONTROLS = {c["name"]: tuple(c["rect"]) for c in LAYOUT["controls"]}
+# The items of each format list, in order.
+LIST_ITEMS = {name: [text for text, _ in items] for name, items in LAYOUT["lists"].items()}
 
 
-CONTROLS = _read_layout()
+def work_folder(prefix="qelvo-recorder-work-"):
+    """A private folder for a test's files, removed when the test script ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    _folders.append(folder)
+    return folder
 
 
 def control_centre(name):
@@ -107,12 +106,12 @@ class Recorder:
                    what=f"an elapsed time beyond {seconds} s")
         return self.elapsed()
 
-    def choose(self, list_name, item_text, items):
+    def choose(self, list_name, item_text):
         """Picks an item of a drop-down list with the keyboard (Home, then Down to the item)."""
         self.click(list_name)
         time.sleep(0.2)
         e.key("Home")
-        for _ in range(items.index(item_text)):
+        for _ in range(LIST_ITEMS[list_name].index(item_text)):
             e.key("Down")
         e.key("Return")
         time.sleep(0.1)
@@ -186,9 +185,6 @@ def wait_file(path, size=None, timeout=10):
     def ready():
         return os.path.exists(path) and (size is None or os.path.getsize(path) >= size)
     e.wait_for(ready, timeout=timeout, what=f"the file {path}")
-
-
-import atexit  # noqa: E402
 
 
 @atexit.register

@@ -2,7 +2,7 @@
 shown live in the chart, saved through the save dialog under a name typed without extension:
 the file is a .wav whose samples carry the tone. Closing asks first while a take is unsaved."""
 import os
-import tempfile
+import subprocess
 import time
 
 import qelvo_e2e as e
@@ -10,7 +10,7 @@ import recorder_e2e as r
 
 e.require_desktop()
 
-work = tempfile.mkdtemp(prefix="qelvo-save-")
+work = r.work_folder("qelvo-save-")
 tone = r.tone_file(os.path.join(work, "tone.wav"), 600, 1.5, amplitude=16000)
 typed = os.path.join(work, "take")
 target = typed + ".wav"
@@ -26,7 +26,7 @@ with r.Recorder() as rec:
     rec.click("录音按钮")
     rec.wait_elapsed_beyond(0.2)
     flat = green_pixels(rec)
-    player = e.subprocess.Popen(["paplay", f"--device={r.MIC_SINK}", tone])
+    player = subprocess.Popen(["paplay", f"--device={r.MIC_SINK}", tone])
     try:
         # The live waveform draws the tone's positive half while it plays.
         e.wait_for(lambda: green_pixels(rec) > flat + 200, timeout=5, what="the tone in the chart")

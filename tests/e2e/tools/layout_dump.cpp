@@ -6,12 +6,16 @@
 // {"main": {"title": …, "outer": [w, h], "page_container": …, "pages": [names…],
 //           "controls": [{"name", "kind", "page" (null on the window), "rect" (client
 //                         coordinates of the window), "caption", "visible"}…],
-//           "bindings": [{"control", "trigger", "action", "argument", "loop"}…]}}
+//           "bindings": [{"control", "trigger", "action", "argument", "loop"}…]},
+//  "recorder": {"title": …, "outer": [w, h],
+//               "controls": [{"name", "rect" (the chart's in its frame), "caption"}…],
+//               "lists": {name: [[text, value]…]}}}
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "recorder/recorder_layout.h"
 #include "ui/layout_types.h"
 #include "ui/main_window_layout.h"
 
@@ -115,9 +119,33 @@ std::string mainWindow() {
   return out + "]}";
 }
 
+template <std::size_t N>
+std::string items(const std::array<qelvo::recorder::layout::Item, N>& list) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < N; ++i)
+    out += (i ? ", [" : "[") + quoted(list[i].text) + ", " + std::to_string(list[i].value) + "]";
+  return out + "]";
+}
+
+std::string recorderWindow() {
+  namespace rl = qelvo::recorder::layout;
+  std::string out = "{\"title\": " + quoted(rl::kTitle) + ", \"outer\": [" + std::to_string(rl::kOuterWidth) + ", " +
+                    std::to_string(rl::kOuterHeight) + "],\n  \"controls\": [";
+  bool first = true;
+  for (const rl::Control& c : rl::kControls) {
+    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) +
+           ", \"rect\": " + rect(c.left, c.top, c.width, c.height) + ", \"caption\": " + quoted(c.caption) + "}";
+    first = false;
+  }
+  out += "],\n  \"lists\": {" + quoted(rl::kChannelsList) + ": " + items(rl::kChannelItems) + ", " +
+         quoted(rl::kRateList) + ": " + items(rl::kRateItems) + ", " + quoted(rl::kBitsList) + ": " +
+         items(rl::kBitsItems) + "}}";
+  return out;
+}
+
 }  // namespace
 
 int main() {
-  std::printf("{\"main\": %s}\n", mainWindow().c_str());
+  std::printf("{\"main\": %s,\n\"recorder\": %s}\n", mainWindow().c_str(), recorderWindow().c_str());
   return 0;
 }
