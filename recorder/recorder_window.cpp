@@ -120,13 +120,13 @@ void RecorderWindow::fitFrame(int attemptsLeft) {
                        layout::kOuterHeight - margins.top() - margins.bottom());
     if (client.isValid() && client != size()) setFixedSize(client);
     centre();
-    platform::x11::keepOffTaskbar(*this);
+    platform::x11::keepOffTaskbar(windowHandle());
     return;
   }
   if (attemptsLeft > 0 && isVisible()) {
     QTimer::singleShot(kFrameProbeMs, this, [this, attemptsLeft] { fitFrame(attemptsLeft - 1); });
   } else {
-    platform::x11::keepOffTaskbar(*this);
+    platform::x11::keepOffTaskbar(windowHandle());
   }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/x11/x11_window_state.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -23,12 +23,12 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 }  // namespace
 
-void keepOffTaskbar(QWidget& window) {
+void keepOffTaskbar(QWindow* window) {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c || xcb_connection_has_error(c) || !window.windowHandle()) return;
-  const auto id = static_cast<xcb_window_t>(window.winId());
+  if (!c || xcb_connection_has_error(c) || !window) return;
+  const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return;
 
