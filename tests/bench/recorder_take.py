@@ -1,6 +1,6 @@
 """Figures of the recorder over one long take at stereo 44100 Hz 16 bits, run in the test desktop:
 
-    tests/desktop-session env QELVO_BIN_DIR=build/bin PYTHONPATH=tests/e2e \\
+    tests/desktop-session env QELVO_BIN_DIR=build/bin QELVO_TOOLS_DIR=build/e2e-tools PYTHONPATH=tests/e2e \\
         python3 tests/bench/recorder_take.py [seconds, default 600]
 
 A click is played into the microphone stand-in at the start and one `seconds` later; the
