@@ -1,5 +1,6 @@
 #include "ui/transparent_label.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -19,11 +20,76 @@ int keyState(Qt::KeyboardModifiers modifiers) {
   return keys;
 }
 
+// Draws a label's text where it runs past the label's rectangle. It lies just above its label
+// in the parent's stack and never takes the mouse, so the controls under the overflow keep
+// their clicks and their cursors.
+class LabelOverflow : public QWidget {
+ public:
+  explicit LabelOverflow(TransparentLabel* label) : QWidget(label->parentWidget()), label_(label) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(false);
+    // Take the label's place in the stack, with the label right under it.
+    stackUnder(label);
+    label->stackUnder(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!label_) return;
+    QPainter painter(this);
+    const QRect laidOut = label_->layoutRect();
+    label_->paintText(painter, QRect(0, laidOut.top() - y(), width(), laidOut.height()));
+  }
+
+ private:
+  QPointer<TransparentLabel> label_;
+};
+
+namespace {
+
+// Qt hands a release to the widget that got the press. A label fires on any left release over
+// it, so a release that belongs to another widget of the same window (the window itself, or
+// another label) also goes to the label under the pointer. A control that holds the pointer
+// (the volume knob while it is dragged) keeps its release to itself.
+class ReleaseRouter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only the first delivery: an ignored release travels on to the parents, a copy at a time.
+    if (event->type() != QEvent::MouseButtonRelease || !event->spontaneous() || !watched->isWidgetType())
+      return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || QWidget::mouseGrabber()) return false;
+    auto* receiver = static_cast<QWidget*>(watched);
+    const QPoint global = mouse->globalPosition().toPoint();
+    auto* label = qobject_cast<TransparentLabel*>(QApplication::widgetAt(global));
+    if (!label || label == receiver || label->window() != receiver->window()) return false;
+    label->releasedOver(label->mapFromGlobal(global), mouse->modifiers());
+    return false;
+  }
+};
+
+void routeReleasesToLabels() {
+  static QPointer<ReleaseRouter> router;
+  if (router || !qApp) return;
+  router = new ReleaseRouter(qApp);
+  qApp->installEventFilter(router);
+}
+
+MouseArgs argsAt(const QPoint& pos, Qt::KeyboardModifiers modifiers) { return {pos.x(), pos.y(), keyState(modifiers)}; }
+
+}  // namespace
+
 TransparentLabel::TransparentLabel(QWidget* parent) : QWidget(parent) {
   // No background of its own: whatever lies behind shows through.
   setAutoFillBackground(false);
   setAttribute(Qt::WA_NoSystemBackground, false);
+  routeReleasesToLabels();
 }
+
+TransparentLabel::~TransparentLabel() { delete overflow_.data(); }
 
 void TransparentLabel::setLayoutRect(const QRect& rect) {
   layoutRect_ = rect;
@@ -34,30 +100,28 @@ void TransparentLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   relayout();
-  // The widget is not opaque, so the repaint starts with what lies behind it.
-  update();
 }
 
 void TransparentLabel::setTextColour(const QColor& colour) {
   colour_ = colour;
-  update();
+  relayout();
 }
 
 void TransparentLabel::setTextFont(const QFont& font) {
   setFont(font);
   relayout();
-  update();
 }
 
-void TransparentLabel::setHitCursor(const QCursor& cursor) {
-  hitCursor_ = cursor;
-  setCursor(cursor);
-}
+void TransparentLabel::setHitCursor(const QCursor& cursor) { setCursor(cursor); }
 
 void TransparentLabel::setFixedCells(bool on) {
   fixedCells_ = on;
   relayout();
-  update();
+}
+
+void TransparentLabel::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (overflow_) overflow_->setVisible(visible);
 }
 
 int TransparentLabel::textWidth() const {
@@ -68,24 +132,39 @@ int TransparentLabel::textWidth() const {
   return width;
 }
 
-bool TransparentLabel::hits(const QPoint& pos) const { return textArea_.contains(pos); }
-
-void TransparentLabel::relayout() {
+QRect TransparentLabel::paintedRect() const {
+  if (text_.isEmpty()) return layoutRect_;
   const QFontMetrics metrics(font());
   const int extraRight = std::max(0, textWidth() - layoutRect_.width());
   const int pad = std::max(0, (metrics.height() - layoutRect_.height() + 1) / 2);
-  textArea_ = QRect(0, pad, layoutRect_.width(), layoutRect_.height());
-  setGeometry(layoutRect_.adjusted(0, -pad, extraRight, pad));
-  // Beyond the laid-out rectangle the parent's cursor shows; follow the pointer to switch.
-  setMouseTracking(extraRight > 0 || pad > 0);
+  return layoutRect_.adjusted(0, -pad, extraRight, pad);
+}
+
+void TransparentLabel::relayout() {
+  setGeometry(layoutRect_);
+  const QRect painted = paintedRect();
+  if (painted != layoutRect_ && parentWidget()) {
+    if (!overflow_) overflow_ = new LabelOverflow(this);
+    overflow_->setGeometry(painted);
+    overflow_->setVisible(isVisibleTo(parentWidget()));
+    overflow_->update();
+  } else if (overflow_) {
+    delete overflow_.data();  // the parent repaints the area it covered
+  }
+  // The widget is not opaque, so the repaint starts with what lies behind it.
+  update();
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*) {
-  if (text_.isEmpty()) return;
+  if (text_.isEmpty() || overflow_) return;  // an overflowing text is drawn by its companion
   QPainter painter(this);
+  paintText(painter, rect());
+}
+
+void TransparentLabel::paintText(QPainter& painter, const QRect& line) const {
+  if (text_.isEmpty()) return;
   painter.setPen(colour_);
   painter.setFont(font());
-  const QRect line(textArea_.left(), textArea_.top(), width(), textArea_.height());
   if (fixedCells_) {
     paintInCells(painter, line);
     return;
@@ -125,47 +204,19 @@ void TransparentLabel::paintInCells(QPainter& painter, const QRect& line) const 
   }
 }
 
-MouseArgs TransparentLabel::argsFor(const QMouseEvent* event) const {
-  const QPoint pos = event->position().toPoint() - textArea_.topLeft();
-  return {pos.x(), pos.y(), keyState(event->modifiers())};
+void TransparentLabel::releasedOver(const QPoint& pos, Qt::KeyboardModifiers modifiers) {
+  if (rect().contains(pos)) emit leftReleased(argsAt(pos, modifiers));
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event) {
-  if (!hits(event->position().toPoint())) {
-    event->ignore();
-    return;
-  }
-  if (event->button() == Qt::LeftButton) {
-    pressedInside_ = true;
-    emit leftPressed(argsFor(event));
-  }
+  if (event->button() == Qt::LeftButton) emit leftPressed(argsAt(event->position().toPoint(), event->modifiers()));
   event->accept();
 }
 
 void TransparentLabel::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    event->setAccepted(hits(event->position().toPoint()));
-    return;
-  }
-  const bool wasPressed = pressedInside_;
-  pressedInside_ = false;
-  if (!wasPressed) {
-    event->ignore();
-    return;
-  }
+  // The press was on this label; the release fires it only over it.
+  if (event->button() == Qt::LeftButton) releasedOver(event->position().toPoint(), event->modifiers());
   event->accept();
-  if (hits(event->position().toPoint())) emit leftReleased(argsFor(event));
-}
-
-void TransparentLabel::mouseMoveEvent(QMouseEvent* event) {
-  if (hasMouseTracking()) {
-    if (hits(event->position().toPoint())) {
-      setCursor(hitCursor_);
-    } else {
-      unsetCursor();
-    }
-  }
-  event->ignore();
 }
 
 void TransparentLabel::changeEvent(QEvent* event) {

@@ -253,3 +253,54 @@ TEST(Pictures, KnobMagentaIsTransparent) {
 
 }  // namespace
 }  // namespace qelvo::testing
+
+namespace qelvo::testing {
+namespace {
+
+// Captions wider than their rectangles are drawn in full, but the controls under the overflow
+// keep their clicks: the shown "√" over the left columns of 置顶, "音量：" over the knob at the
+// left end of its track, and a long sound-card name over 检测 and 确定.
+TEST_F(MainWindowTest, OverflowingCaptionsLeaveTheControlsUnderThemClickable) {
+  window->control("置顶选择")->show();
+  for (int x : {240, 241}) {
+    handlers.calls.clear();
+    clickAt(*window, {x, 300});
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"topmost"}) << "column " << x << " of 置顶";
+  }
+
+  window->setKnobLeft(40);
+  handlers.calls.clear();
+  clickAt(*window, {40, 300});
+  EXPECT_NE(std::find(handlers.calls.begin(), handlers.calls.end(), "knob press 0"), handlers.calls.end())
+      << "column 40 of the knob";
+
+  window->selectPage(5);
+  const QString names[] = {
+      QStringLiteral("蓝牙耳机立体声输出（小米无线降噪耳机二代）"),                    // 21 characters
+      QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"),  // 31
+  };
+  for (const QString& name : names) {
+    window->setCaption(QStringLiteral("声卡输出2"), name);
+    handlers.calls.clear();
+    click("声卡检测");
+    click("声卡确定");
+    EXPECT_EQ(handlers.calls, (std::vector<std::string>{"detect", "confirm"})) << name.size() << " characters";
+  }
+}
+
+// A label fires on the release of the left button over it, wherever the press was.
+TEST_F(MainWindowTest, ReleaseOverALabelFiresItWhereverThePressWas) {
+  auto* handle = window->windowHandle();
+  const QPoint drum = centreOf(*window, "常用鼓点1");
+  const QPoint origins[] = {{170, 150}, centreOf(*window, "常用鼓点2"), centreOf(*window, "类型选择1")};
+  for (const QPoint& from : origins) {
+    handlers.calls.clear();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(handle, drum);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, drum);
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"play 24 loop"}) << "pressed at " << from.x() << ", " << from.y();
+  }
+}
+
+}  // namespace
+}  // namespace qelvo::testing

@@ -76,6 +76,16 @@ TEST_F(VolumeSliderWidgetTest, DraggingTheKnobMovesItAndWritesEachStep) {
   EXPECT_TRUE(messages.messages.empty());
 }
 
+// A drag that ends over an effect label ends the drag and plays nothing: the knob holds the
+// pointer until its release.
+TEST_F(VolumeSliderWidgetTest, ADragEndingOverALabelOnlyEndsTheDrag) {
+  press({56 + 15, 300});
+  moveTo({56 + 20, 300});
+  release(centreOf(board->window(), "常用鼓点1"));
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_TRUE(player.calls.empty());
+}
+
 TEST_F(VolumeSliderWidgetTest, UnusableMixerWarnsOnceAndGivesThePointerBack) {
   mixer.openResult = platform::MasterOpen::Neither;
   QWidget* grabberWhenShown = knob;
