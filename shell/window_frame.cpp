@@ -18,6 +18,8 @@ namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
+constexpr int kTrayWatchMs = 500;
+
 // A window the user can see that keeps the program running (pop-ups, tooltips and the tray's
 // own windows do not count).
 bool keepsProgramAlive(const QWidget* w) {
@@ -28,8 +30,21 @@ bool keepsProgramAlive(const QWidget* w) {
 
 }  // namespace
 
-WindowFrame::WindowFrame(QWidget* window, QObject* parent) : QObject(parent), window_(window) {
+WindowFrame::WindowFrame(QWidget* window, platform::WindowManager* windowManager, QObject* parent)
+    : QObject(parent), window_(window), windowManager_(windowManager) {
   QApplication::setQuitOnLastWindowClosed(false);
+  trayHostRuns_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  trayWatch_.setInterval(kTrayWatchMs);
+  connect(&trayWatch_, &QTimer::timeout, this, &WindowFrame::checkTrayHost);
+  if (windowManager_ && window_) {
+    // The native window is made now, unmapped, so the window manager sees the request when
+    // the window first maps.
+    windowManager_->askForToolWindow(window_->winId());
+    windowManager_->setStateHandler([this](platform::WindowManager::WindowId changed) {
+      // Told from inside the window system's event handling: look once that is done.
+      QMetaObject::invokeMethod(this, [this, changed] { followOutsideChange(changed); }, Qt::QueuedConnection);
+    });
+  }
 
   menu_ = std::make_unique<QMenu>();
   menu_->setObjectName(qs("托盘菜单"));
@@ -43,6 +58,7 @@ WindowFrame::WindowFrame(QWidget* window, QObject* parent) : QObject(parent), wi
 
 WindowFrame::~WindowFrame() {
   if (watching_) qApp->removeEventFilter(this);
+  if (windowManager_) windowManager_->setStateHandler({});
 }
 
 void WindowFrame::installTrayIcon(const std::string& tooltip) {
@@ -55,6 +71,15 @@ void WindowFrame::installTrayIcon(const std::string& tooltip) {
   tray_->setIcon(icon);
   tray_->setToolTip(QString::fromStdString(tooltip));
   tray_->show();
+  trayWatch_.start();
+}
+
+bool WindowFrame::trayIconShown() const { return tray_ && tray_->isVisible() && trayHostRuns_(); }
+
+void WindowFrame::checkTrayHost() {
+  // Hidden, the window can only come back through the tray: with the host gone, it comes back
+  // now. (A host that starts later docks the icon by itself.)
+  if (!destroyed_ && tray_ && window_ && window_->isHidden() && !trayHostRuns_()) showWindow();
 }
 
 QAction* WindowFrame::addTraySwitch(const QString& objectName, const QString& text) {
@@ -71,29 +96,70 @@ void WindowFrame::setOpacity(int alpha) {
   window_->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
+std::optional<bool> WindowFrame::managerAbove() const {
+  if (!windowManager_ || !window_ || !window_->isVisible() || !window_->internalWinId()) return std::nullopt;
+  return windowManager_->isAbove(window_->internalWinId());
+}
+
 void WindowFrame::toggleTopmost() {
-  if (!window_) return;
-  topmost_ = !topmost_;
+  if (!window_ || destroyed_) return;
+  // The state the window manager keeps, which another program may have changed; where it
+  // cannot be read, the state this frame last set.
+  applyTopmost(!managerAbove().value_or(topmost_));
+}
+
+void WindowFrame::applyTopmost(bool on) {
+  topmost_ = on;
   Qt::WindowFlags flags = window_->windowFlags();
-  flags.setFlag(Qt::WindowStaysOnTopHint, topmost_);
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
   if (QWindow* handle = window_->windowHandle()) {
     // Changed on the existing native window: the window manager's "above" state is switched
-    // in place, without re-creating, moving or re-focusing the window. The widget's own record
-    // of its flags follows, so a later hide and show keeps the state.
+    // in place, without re-creating, moving or re-focusing the window. Qt's record of the flag
+    // follows, so a window it re-creates after hiding starts in this state; Qt only tells the
+    // window manager when its record changes, so the live window is told here as well.
     window_->overrideWindowFlags(flags);
     handle->setFlags(flags);
+    if (windowManager_ && window_->isVisible()) windowManager_->setAbove(window_->internalWinId(), on);
   } else {
     window_->setWindowFlags(flags);  // not created yet: nothing on screen to disturb
   }
-  if (QWidget* tick = window_->findChild<QWidget*>(ui::objectName(ui::main_layout::kTopmostTick))) tick->setVisible(topmost_);
+  showTick(on);
+}
+
+// The window manager changed a window's states (through 置顶, its own menu or another
+// program): the "√" follows the on-top state of the board's window while it is on screen.
+void WindowFrame::followOutsideChange(platform::WindowManager::WindowId window) {
+  if (!window_ || destroyed_ || window != window_->internalWinId()) return;
+  const std::optional<bool> above = managerAbove();
+  if (!above || *above == topmost_) return;
+  topmost_ = *above;
+  showTick(topmost_);
+}
+
+void WindowFrame::showTick(bool on) {
+  if (QWidget* tick = window_->findChild<QWidget*>(ui::objectName(ui::main_layout::kTopmostTick))) tick->setVisible(on);
 }
 
 void WindowFrame::hideWindow() {
-  if (window_ && !destroyed_) window_->hide();
+  if (!window_ || destroyed_ || !trayIconShown()) return;
+  // Qt re-creates the native window when it is shown again; it keeps the state Qt records.
+  if (const std::optional<bool> above = managerAbove();
+      above && *above != window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    applyTopmost(*above);
+  }
+  window_->hide();
 }
 
 void WindowFrame::showWindow() {
-  if (window_ && !destroyed_) window_->show();
+  if (!window_ || destroyed_) return;
+  // Qt still counts a minimised window as visible, so a plain show would leave it minimised.
+  window_->showNormal();
+  bringToFront();
+}
+
+void WindowFrame::bringToFront() {
+  window_->raise();
+  window_->activateWindow();
 }
 
 void WindowFrame::requestDestroy() {
@@ -107,6 +173,8 @@ void WindowFrame::trayEvent(TrayEvent event) {
       showWindow();
       break;
     case TrayEvent::RightClick:
+      // A board on screen comes to the front before its menu opens.
+      if (window_ && window_->isVisible() && !window_->isMinimized()) bringToFront();
       menu_->popup(trayMenuPosition(QCursor::pos()));
       break;
     case TrayEvent::LeftClick:

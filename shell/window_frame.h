@@ -6,10 +6,12 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+#include "platform/window_manager.h"
 #include "shell/startup.h"
 
 class QAction;
@@ -27,17 +29,23 @@ class WindowFrame : public QObject, public StartupFrame {
  public:
   // The window's controls are found by object name (main_layout::kTopmostTick). The application no longer
   // quits when its last window is hidden: the board quits when its window is destroyed and no
-  // other window of the program is open.
-  explicit WindowFrame(QWidget* window, QObject* parent = nullptr);
+  // other window of the program is open. `windowManager` (may be null) reads and switches the
+  // window manager's on-top state and is asked for a tool window before the window shows.
+  explicit WindowFrame(QWidget* window, platform::WindowManager* windowManager = nullptr,
+                       QObject* parent = nullptr);
   ~WindowFrame() override;
 
   void installTrayIcon(const std::string& tooltip) override;
   void setOpacity(int alpha) override;
 
-  void toggleTopmost();  // 置顶
+  // 置顶: reads the window's on-top state as the window manager keeps it, and switches it.
+  void toggleTopmost();
   bool isTopmost() const { return topmost_; }
-  void hideWindow();     // 隐藏
-  void showWindow();     // tray double-click, 显示程序
+  // 隐藏. Only while the tray icon is shown: without it nothing could bring the window back,
+  // so the window then stays on screen.
+  void hideWindow();
+  // Tray double-click, 显示程序: back from hidden, minimised or buried under other windows.
+  void showWindow();
   // 退出, 退出程序: the window goes after the current handler has returned.
   void requestDestroy();
   bool destroyed() const { return destroyed_; }
@@ -46,6 +54,13 @@ class WindowFrame : public QObject, public StartupFrame {
   void setOnDestroyed(std::function<void()> callback) { onDestroyed_ = std::move(callback); }
   // How the program is ended once no window is left (QCoreApplication::quit by default).
   void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+  // Whether a tray host shows icons now (QSystemTrayIcon::isSystemTrayAvailable by default).
+  void setTrayHostCheck(std::function<bool()> check) { trayHostRuns_ = std::move(check); }
+  // Whether the tray icon is on show: installed, and a tray host runs.
+  bool trayIconShown() const;
+  // Looks at the tray host again now (a timer does it twice a second): a hidden window comes
+  // back when the host has gone.
+  void checkTrayHost();
 
   // What a tray event does: a double-click shows the window, a right click opens 托盘菜单.
   void trayEvent(TrayEvent event);
@@ -60,20 +75,28 @@ class WindowFrame : public QObject, public StartupFrame {
 
  private:
   void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+  void bringToFront();
+  std::optional<bool> managerAbove() const;
+  void applyTopmost(bool on);
+  void showTick(bool on);
+  void followOutsideChange(platform::WindowManager::WindowId window);
   void destroyWindow();
   void quitWhenNoWindowIsLeft();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPointer<QWidget> window_;
+  platform::WindowManager* windowManager_ = nullptr;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<QMenu> menu_;
   QAction* separator_ = nullptr;  // between the switches and the two items
+  QTimer trayWatch_;
   bool topmost_ = false;
   bool destroyed_ = false;
   bool watching_ = false;
   bool quitting_ = false;
   std::function<void()> onDestroyed_;
   std::function<void()> quit_;
+  std::function<bool()> trayHostRuns_;
 };
 
 }  // namespace qelvo::shell

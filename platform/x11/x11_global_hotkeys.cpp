@@ -1,9 +1,9 @@
 #include "platform/x11/x11_global_hotkeys.h"
 
+#include "platform/x11/qt_xcb.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -31,35 +31,18 @@ std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
   return v;
 }
 
-xcb_connection_t* qtConnection() {
-  auto* app = qGuiApp;
-  if (!app) return nullptr;
-  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-  int screen = 0;
-  char* host = nullptr;
-  int display = 0;
-  if (xcb_parse_display(nullptr, &host, &display, &screen)) std::free(host);
-  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; it.rem && i < screen; ++i) xcb_screen_next(&it);
-  return it.rem ? it.data->root : 0;
-}
-
 }  // namespace
 
 X11GlobalHotkeys::X11GlobalHotkeys() {
-  connection_ = qtConnection();
-  if (connection_ && !xcb_connection_has_error(connection_)) root_ = rootOf(connection_);
+  connection_ = qtXcbConnection();
+  root_ = defaultRootWindow(connection_);
   if (!root_) connection_ = nullptr;
 }
 
 X11GlobalHotkeys::~X11GlobalHotkeys() {
   if (filterInstalled_ && QCoreApplication::instance())
     QCoreApplication::instance()->removeNativeEventFilter(this);
-  if (connection_ && qtConnection() == connection_) {
+  if (connection_ && qtXcbConnection() == connection_) {
     for (const Grab& g : grabs_) ungrab(g.keycode, g.mask);
     xcb_flush(connection_);
   }

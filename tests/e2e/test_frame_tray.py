@@ -1,32 +1,14 @@
 """Tray icon, hiding and showing, the tray menu, and ending the board with 退出 / 退出程序."""
 import qelvo_e2e as e
+import window_manager as wm
 
 e.require_desktop(sound=True)
-
-
-def icon_centre():
-    icons = e.wait_for(e.tray_icons, 5, what="the board's tray icon docked in trayer")
-    assert len(icons) == 1, icons
-    x, y, w, h = icons[0]
-    return x + w // 2, y + h // 2
-
-
-def menu_windows(board, main_window):
-    """Visible windows of the board other than its main window (the pop-up menu)."""
-    result = []
-    for i in e.top_windows_of(board.proc.pid):
-        if i == main_window:
-            continue
-        x, y, width, height = e.window_geometry(i)
-        if width > 40 and height > 20:
-            result.append((i, (x, y, width, height)))
-    return result
 
 
 # Hide, then a double-click on the tray icon shows the window again in place, still on top.
 with e.Board() as board:
     w = board.window
-    cx, cy = icon_centre()
+    cx, cy = wm.tray_icon_centre()
     e.click(w, *e.TOPMOST_LABEL)
     e.wait_for(lambda: "_NET_WM_STATE_ABOVE" in e.wm_state(w), 3, what="above state")
     place = e.window_geometry(w)
@@ -52,7 +34,7 @@ with e.Board() as board:
     e.click(w, *e.HIDE_LABEL)
     e.wait_for(lambda: e.map_state(w) == "IsUnMapped", 3, what="the window unmapped")
     e.click_at(cx - 2, cy - 2, button=3)
-    menus = e.wait_for(lambda: menu_windows(board, w), 3, what="the tray menu")
+    menus = e.wait_for(lambda: wm.menu_windows(board, w), 3, what="the tray menu")
     _, (mx, my, mw, mh) = menus[0]
     e.screenshot("frame-tray-menu.png")
     px, py = cx - 2, cy - 2
@@ -76,11 +58,11 @@ with e.Board() as board:
 # 退出程序 while a drum loop plays: the program ends and the sound with it.
 with e.Board() as board, e.MonitorRecorder() as rec:
     w = board.window
-    cx, cy = icon_centre()
+    cx, cy = wm.tray_icon_centre()
     e.click(w, *e.DRUM_LABEL)
     assert e.sounding(e.record_for(rec, 1.0)) > 0.5, "the drum loop does not sound"
     e.click_at(cx, cy, button=3)
-    menus = e.wait_for(lambda: menu_windows(board, w), 3, what="the tray menu")
+    menus = e.wait_for(lambda: wm.menu_windows(board, w), 3, what="the tray menu")
     _, (mx, my, mw, mh) = menus[0]
     e.click_at(mx + mw // 2, my + mh - 11)  # the bottom item: 退出程序
     assert board.wait(5) == 0

@@ -38,6 +38,7 @@ class BoardFrameTest : public ::testing::Test {
                                   .hotkeys = &hotkeys,
                                   .endProcess = [this](int code) { endCodes.push_back(code); }};
     board = std::make_unique<shell::Board>(player, std::move(services));
+    board->frame().setTrayHostCheck([] { return true; });
     board->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
   }

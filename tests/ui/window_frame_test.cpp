@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "tests/fakes/fake_window_manager.h"
+
 namespace {
 
 using qelvo::shell::TrayEvent;
@@ -28,16 +30,21 @@ struct FrameFixture : ::testing::Test {
     tick = new QLabel(QStringLiteral("√"), window.get());
     tick->setObjectName(QStringLiteral("置顶选择"));
     tick->hide();
-    window->show();
-    frame = std::make_unique<WindowFrame>(window.get());
+    frame = std::make_unique<WindowFrame>(window.get(), &manager);
     frame->setQuit([this] { ++quits; });
+    frame->setTrayHostCheck([this] { return trayHost; });
+    frame->installTrayIcon("tip");
+    window->show();
     QApplication::processEvents();
   }
+  qelvo::platform::WindowManager::WindowId id() const { return window->internalWinId(); }
   void TearDown() override {
     frame.reset();
     window.reset();
   }
 
+  qelvo::fakes::FakeWindowManager manager;
+  bool trayHost = true;
   std::unique_ptr<QWidget> window;
   QLabel* tick = nullptr;
   std::unique_ptr<WindowFrame> frame;
@@ -62,6 +69,82 @@ TEST_F(FrameFixture, TopmostTogglesTheFlagAndTheTickInPlace) {
   frame->showWindow();
   EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(tick->isVisible());
+}
+
+// 置顶 reads the state the window manager keeps, and the "√" follows every change of it,
+// also one made from outside; where the state cannot be read, the frame's own record counts.
+TEST_F(FrameFixture, TopmostFollowsTheWindowManagersState) {
+  EXPECT_EQ(manager.toolWindows, std::vector<qelvo::platform::WindowManager::WindowId>{id()})
+      << "asked for a tool window before it was shown";
+  manager.change(id(), true);  // e.g. the window manager's menu
+  QApplication::processEvents();
+  EXPECT_TRUE(tick->isVisible());
+  EXPECT_TRUE(frame->isTopmost());
+  frame->toggleTopmost();
+  EXPECT_FALSE(manager.above[id()]) << "置顶 must switch the real state off";
+  EXPECT_FALSE(tick->isVisible());
+
+  frame->toggleTopmost();
+  EXPECT_TRUE(manager.above[id()]);
+  manager.change(id(), false);  // taken away from outside
+  QApplication::processEvents();
+  EXPECT_FALSE(tick->isVisible());
+  frame->toggleTopmost();
+  EXPECT_TRUE(manager.above[id()]);
+  EXPECT_TRUE(tick->isVisible());
+
+  // Changed from outside, then hidden and shown: the window comes back in the state it had.
+  manager.change(id(), false);
+  QApplication::processEvents();
+  frame->hideWindow();
+  frame->showWindow();
+  EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(tick->isVisible());
+
+  manager.keepsState = false;
+  frame->toggleTopmost();
+  EXPECT_TRUE(tick->isVisible());
+  frame->toggleTopmost();
+  EXPECT_FALSE(tick->isVisible());
+}
+
+// Shown again from the tray, the window is back however it went: hidden or minimised.
+TEST_F(FrameFixture, ShowUndoesHidingAndMinimising) {
+  window->showMinimized();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isMinimized());
+  frame->trayEvent(TrayEvent::DoubleClick);
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_TRUE(window->isVisible());
+
+  window->showMinimized();
+  frame->trayMenu()->actions()[0]->trigger();  // 显示程序
+  EXPECT_FALSE(window->isMinimized());
+}
+
+// 隐藏 hides the window only while the tray icon is on show, the one way back; a tray host that
+// goes away while the window is hidden gives it back.
+TEST_F(FrameFixture, HidingNeedsTheTrayIcon) {
+  trayHost = false;
+  frame->hideWindow();
+  EXPECT_TRUE(window->isVisible()) << "hidden with no way back";
+
+  trayHost = true;
+  ASSERT_TRUE(frame->trayIconShown());
+  frame->hideWindow();
+  EXPECT_FALSE(window->isVisible());
+
+  trayHost = false;
+  frame->checkTrayHost();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->pos(), QPoint(100, 80));
+
+  QWidget bare;
+  WindowFrame noIcon(&bare);
+  noIcon.setTrayHostCheck([] { return true; });
+  bare.show();
+  noIcon.hideWindow();
+  EXPECT_TRUE(bare.isVisible()) << "a window without a tray icon cannot be hidden";
 }
 
 TEST_F(FrameFixture, TrayEventsAndMenuCommands) {
@@ -107,7 +190,6 @@ TEST_F(FrameFixture, OpacityIsTheAlphaOf255) {
 }
 
 TEST_F(FrameFixture, ExitIsCarriedOutAfterTheHandlerReturns) {
-  frame->installTrayIcon("tip");
   int destroyedCalls = 0;
   frame->setOnDestroyed([&] { ++destroyedCalls; });
   frame->trayMenu()->actions()[1]->trigger();  // 退出程序

@@ -1,0 +1,15 @@
+#pragma once
+// The X connection that Qt's xcb platform already has open, and small helpers on it.
+
+#include <xcb/xcb.h>
+
+namespace qelvo::platform {
+
+// Qt's own X connection, or nullptr when the application does not run on xcb.
+xcb_connection_t* qtXcbConnection();
+// The root window of the display's default screen, or 0.
+xcb_window_t defaultRootWindow(xcb_connection_t* connection);
+// The atom of that name (made when missing), or XCB_ATOM_NONE.
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+
+}  // namespace qelvo::platform
