@@ -6,8 +6,10 @@
 #include "platform/pulse/pulse_modules.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/x11/x11_window_manager.h"
 #include "settings/settings_file.h"
 #include "shell/platform_choice.h"
+#include "shell/qt_background_runner.h"
 #include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
 #include "shell/window_frame.h"
@@ -55,11 +57,13 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
     ownHotkeys_ = makeGlobalHotkeys();
     services_.hotkeys = ownHotkeys_.get();
   }
+  services_.windowManager = givenOrOwn<platform::X11WindowManager>(services_.windowManager, ownWindowManager_);
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
   settings_ = std::make_unique<settings::FileStore>(services_.settingsFile);
   window_ = std::make_unique<ui::MainWindow>(*this);
+  soundCardRunner_ = std::make_unique<QtBackgroundRunner>();
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
-                                                          *services_.messages, *settings_);
+                                                          *services_.messages, *settings_, soundCardRunner_.get());
   ui::MainWindow* window = window_.get();
   knob_ = std::make_unique<WidgetSliderKnob>(
       window->control(ui::objectName(ui::main_layout::kVolumeKnob)), [window] { return window->knobLeft(); },
@@ -67,7 +71,7 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
 
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
-  frame_ = std::make_unique<WindowFrame>(window_.get());
+  frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {
     player_.stopAll();

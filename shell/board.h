@@ -17,6 +17,7 @@
 #include "platform/output_devices.h"
 #include "platform/process_snapshot.h"
 #include "platform/sound_server_modules.h"
+#include "platform/window_manager.h"
 #include "settings/settings_store.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
@@ -41,6 +42,7 @@ struct BoardServices {
   platform::SoundServerModules* soundModules = nullptr;  // the virtual microphone
   // Where the effects are played as well (the virtual microphone's mix); empty for nowhere.
   std::function<void(const std::string& sink)> setMixSink = {};
+  platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
 };
 
 class Board : public ui::BoardHandlers {
@@ -93,12 +95,14 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<platform::MasterVolume> ownMasterVolume_;
   BoardServices services_;
   std::unique_ptr<settings::Store> settings_;
+  std::unique_ptr<devices::BackgroundRunner> soundCardRunner_;  // after the devices it asks
   std::unique_ptr<ui::MainWindow> window_;
   std::unique_ptr<devices::SoundCardCheck> soundCard_;
   std::unique_ptr<devices::SliderKnob> knob_;
   std::unique_ptr<devices::VolumeSlider> slider_;
   std::unique_ptr<platform::ProcessSnapshot> ownProcesses_;
   std::unique_ptr<platform::GlobalHotkeys> ownHotkeys_;
+  std::unique_ptr<platform::WindowManager> ownWindowManager_;
   std::unique_ptr<WindowFrame> frame_;
   effects::HotkeySlots hotkeySlots_;
   std::unique_ptr<Startup> startup_;

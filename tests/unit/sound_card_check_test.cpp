@@ -11,6 +11,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
 #include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/manual_runner.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/unit/file_helpers.h"
 
@@ -136,6 +137,72 @@ TEST(SoundCardCheck, ToolsPageShowsThePromptWithoutAStoredName) {
     board.check.openToolsPage();
     EXPECT_EQ(board.events, (std::vector<std::string>{"page 5", "caption " + kPrompt})) << what;
   }
+}
+
+// A stored value goes into the caption cut to the 31 characters a detected name can have,
+// whole characters only; the stored value itself is left as it is.
+TEST(SoundCardCheck, StoredValueShowsAtMostTheCharactersOfADeviceName) {
+  std::string megabyte;
+  while (megabyte.size() < 1024 * 1024) megabyte += "蓝牙耳机";
+  const std::string ascii40(40, 'x');
+  std::string emoji31;
+  for (int i = 0; i < 31; ++i) emoji31 += "😀";
+  const struct {
+    const char* what;
+    std::string stored, shown;
+  } cases[] = {
+      {"1 MB of CJK", megabyte, megabyte.substr(0, 31 * 3)},
+      {"40 ASCII", ascii40, ascii40.substr(0, 31)},
+      {"exactly 31", std::string(31, 'y'), std::string(31, 'y')},
+      {"four-byte characters", emoji31 + "😀", emoji31},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    settings::writeValue(board.path(), "声卡输出", "默认声卡输出", c.stored);
+    board.check.openToolsPage();
+    EXPECT_EQ(board.caption, c.shown) << c.what;
+    EXPECT_EQ(board.stored(), c.stored) << c.what;
+  }
+}
+
+// The device name is read on the background runner; the steps keep the order they were asked
+// in: the caption changes when the answer is in, a confirm after a detect names and stores the
+// detected device, a detect waiting for its turn is not asked twice, and the tools page (shown
+// at once) refreshes its caption after what came before.
+TEST(SoundCardCheck, StepsWaitForTheSoundSystemInTheirOrder) {
+  Board board;
+  fakes::ManualRunner runner;
+  SoundCardCheck check{SoundCardControls{[&] { board.events.push_back("page 5"); }, [&] { return board.caption; },
+                                         [&](const std::string& text) {
+                                           board.caption = text;
+                                           board.events.push_back("caption " + text);
+                                         }},
+                       board.devices, board.messages, board.settings, &runner};
+  check.detect();
+  EXPECT_EQ(runner.waiting(), 1u);
+  EXPECT_EQ(board.caption, kPrompt) << "changed before the answer";
+  check.detect();
+  check.detect();
+  check.confirm();
+  check.openToolsPage();
+  EXPECT_EQ(board.events, std::vector<std::string>{"page 5"}) << "the page is shown at once";
+  EXPECT_EQ(check.pendingSteps(), 4u);
+
+  runner.finishOne();  // the first detect
+  EXPECT_EQ(board.caption, "Qelvo测试声卡");
+  ASSERT_EQ(runner.waiting(), 1u) << "the second detect asks again";
+  runner.finishOne();
+  ASSERT_EQ(runner.waiting(), 1u) << "the confirm's names";
+  EXPECT_TRUE(board.messages.messages.empty());
+  board.devices.name = "换过的声卡";
+  runner.finishOne();
+  ASSERT_EQ(board.messages.messages.size(), 1u);
+  EXPECT_EQ(board.messages.messages[0].text, deviceMessage("换过的声卡", "换过的声卡"));
+  EXPECT_EQ(board.stored(), "Qelvo测试声卡");
+  EXPECT_EQ(board.events.back(), "caption Qelvo测试声卡") << "the tools page refreshed last";
+  EXPECT_EQ(runner.waiting(), 0u);
+  EXPECT_EQ(check.pendingSteps(), 0u);
+  EXPECT_EQ(board.devices.calls, 4);
 }
 
 }  // namespace
