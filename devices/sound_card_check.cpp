@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/pulse/device_name.h"
+#include "platform/device_name.h"
 
 namespace qelvo::devices {
 namespace {

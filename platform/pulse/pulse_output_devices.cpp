@@ -5,7 +5,7 @@
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 
-#include "platform/pulse/device_name.h"
+#include "platform/device_name.h"
 #include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform {

@@ -1,4 +1,4 @@
-#include "platform/pulse/device_name.h"
+#include "platform/device_name.h"
 
 #include <gtest/gtest.h>
 

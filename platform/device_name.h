@@ -1,8 +1,16 @@
-#include "platform/pulse/device_name.h"
+#pragma once
+// How long a sound device's name may be, and cutting a text to that many characters.
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace qelvo::platform {
 
-std::string firstCharacters(std::string_view utf8, std::size_t characters) {
+// Longest device name the board shows, in characters.
+inline constexpr std::size_t kDeviceNameCharacters = 31;
+
+// The first `characters` characters (code points) of a UTF-8 text; never cuts one apart.
+inline std::string firstCharacters(std::string_view utf8, std::size_t characters) {
   std::size_t end = 0;
   std::size_t count = 0;
   while (end < utf8.size()) {
