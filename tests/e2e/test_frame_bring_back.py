@@ -29,7 +29,7 @@ def choose_show_program(board, w, cx, cy):
     e.click_at(cx, cy, button=3)
     menus = e.wait_for(lambda: wm.menu_windows(board, w), 3, what="the tray menu")
     _, (mx, my, mw, mh) = menus[0]
-    e.click_at(mx + mw // 2, my + mh // 4)  # the upper item: 显示程序
+    e.click_at(mx + mw // 2, my + mh - 32)  # the second item from the bottom: 显示程序
 
 
 with e.Board() as board, e.scoped(e.X11Probe("listen", "cover-probe")) as (probe,):
