@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ class MicrophoneMixTest : public ::testing::Test {
                                   .hotkeys = &hotkeys,
                                   .endProcess = [this](int code) { endCodes.push_back(code); },
                                   .soundModules = &server,
-                                  .setMixSink = [this](const std::string& s) { sinks.push_back(s); }};
+                                  .setMixSink = [this](const std::string& s) {
+                                    std::lock_guard lock(sinksMutex);
+                                    sinks.push_back(s);
+                                  }};
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
   }
@@ -47,6 +51,10 @@ class MicrophoneMixTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return item()->isChecked() == on; }, 3000);
   }
   size_t loadedCount() { return server.loaded().size(); }
+  std::string lastSink() {
+    std::lock_guard lock(sinksMutex);
+    return sinks.empty() ? std::string("(none)") : sinks.back();
+  }
 
   TempDir dir;
   std::string settingsPath = dir.file("配置.ini");
@@ -58,6 +66,7 @@ class MicrophoneMixTest : public ::testing::Test {
   fakes::ScriptedHotkeys hotkeys;
   std::unique_ptr<fakes::FixedProcessSnapshot> snapshot;
   std::vector<int> endCodes;
+  std::mutex sinksMutex;  // the switch's worker reports the sink
   std::vector<std::string> sinks;
   std::unique_ptr<shell::Board> board;
 };
@@ -76,15 +85,16 @@ TEST_F(MicrophoneMixTest, SwitchSitsAboveTheTwoItemsAndFollowsTheSetting) {
 
   item()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 3; }, 3000));
-  EXPECT_TRUE(item()->isChecked());
+  EXPECT_TRUE(waitChecked(true));
   EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");
-  EXPECT_EQ(sinks.back(), "qelvo_effects_mix");
+  EXPECT_EQ(lastSink(), "qelvo_effects_mix");
 
   item()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 0; }, 3000));
-  EXPECT_FALSE(item()->isChecked());
+  // The worker's reports arrive queued, the one of the first click perhaps after the second.
+  EXPECT_TRUE(waitChecked(false));
   EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "0");
-  EXPECT_EQ(sinks.back(), "");
+  EXPECT_EQ(lastSink(), "");
 }
 
 TEST_F(MicrophoneMixTest, StoredOnIsBuiltAtStartAndRemovedWithTheBoard) {
