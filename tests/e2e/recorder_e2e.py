@@ -41,13 +41,13 @@ def control_centre(name):
     return left + width // 2, top + height // 2
 
 
-class Recorder:
-    """A copy of the recorder executable in a folder of its own."""
+class Recorder(e.Board):
+    """A copy of the recorder executable in a folder of its own (started, waited for and ended
+    as the board's copies are)."""
 
     def __init__(self, file_name=RECORDER_NAME, folder=None, env=None):
         if folder is None:
-            folder = tempfile.mkdtemp(prefix="qelvo-recorder-")
-            _folders.append(folder)
+            folder = work_folder("qelvo-recorder-")
         self.folder = folder
         self.exe = os.path.join(folder, file_name)
         if not os.path.exists(self.exe):
@@ -65,30 +65,6 @@ class Recorder:
             # Framed, sized and placed: the window manager reports its frame.
             e.wait_for(lambda: e.xprop(self.window, "_NET_FRAME_EXTENTS"), what="the frame")
         return self
-
-    def alive(self):
-        return self.proc is not None and self.proc.poll() is None
-
-    def wait(self, timeout=10):
-        return self.proc.wait(timeout=timeout)
-
-    def stop(self):
-        if self.alive():
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        if getattr(self, "log", None):
-            self.log.close()
-
-    def __enter__(self):
-        return self.start()
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     def title(self):
         return e.window_title(self.window)
