@@ -3,9 +3,11 @@
     tests/desktop-session env QELVO_BIN_DIR=build/bin QELVO_TOOLS_DIR=build/e2e-tools PYTHONPATH=tests/e2e \\
         python3 tests/bench/recorder_take.py [seconds, default 600]
 
-A click is played into the microphone stand-in at the start and one `seconds` later; the
-distance between them in the saved take, against the distance played, is the number of frames
-lost (or gained). parec records the same source at the same time as the floor. Also printed:
+A click is played into the microphone stand-in at the start and one `seconds` later. parec
+records the same source at the same time as the floor: the distance between the clicks in the
+saved take against the distance in parec's recording is the number of frames the recorder lost
+(or gained) of what the source delivered; the floor's distance against the distance played
+tells how the source itself ran (a player that fell behind stretches it). Also printed:
 the recorder's CPU while recording against parec's, its resident memory growth against the
 take's bytes, and how often the chart was redrawn each second."""
 import os
@@ -40,7 +42,7 @@ def rss_bytes(pid):
 def play_clicks(seconds):
     """Silence with a full-scale click of 8 frames at CLICK_AT and at CLICK_AT + seconds."""
     player = subprocess.Popen(["pacat", "--playback", f"--device={r.MIC_SINK}", "--raw", "--format=s16le",
-                               f"--rate={RATE}", "--channels=2", "--latency-msec=50"], stdin=subprocess.PIPE)
+                               f"--rate={RATE}", "--channels=2", "--latency-msec=500"], stdin=subprocess.PIPE)
     total = int((CLICK_AT * 2 + seconds) * RATE)
     clicks = {int(CLICK_AT * RATE), int((CLICK_AT + seconds) * RATE)}
     silence = bytes(4 * RATE // 10)
@@ -107,9 +109,9 @@ expected = int((CLICK_AT + SECONDS) * RATE) - int(CLICK_AT * RATE)
 print(f"take: {fmt[0]} channels, {fmt[1]} Hz, {8 * fmt[2]} bits, {frames} frames ({frames / RATE:.1f} s)")
 if len(marks) != 2 or len(floor_marks) != 2:
     raise SystemExit(f"broken bench: clicks found in the take {marks}, in the floor's {floor_marks}")
-lost = expected - (marks[1] - marks[0])
-floor_lost = expected - (floor_marks[1] - floor_marks[0])
-print(f"frames lost over {SECONDS:.0f} s: recorder {lost} / floor (parec) {floor_lost}")
+distance, floor_distance = marks[1] - marks[0], floor_marks[1] - floor_marks[0]
+print(f"frames lost over {SECONDS:.0f} s of the source: recorder {floor_distance - distance} "
+      f"(clicks {distance} frames apart; parec: {floor_distance}; played: {expected})")
 wall = t1 - t0
 cpu, floor_cpu = (cpu1 - cpu0) / wall * 100, (floor_cpu1 - floor_cpu0) / wall * 100
 print(f"CPU while recording: recorder {cpu:.2f} % / floor {floor_cpu:.2f} % / ratio {cpu / max(floor_cpu, 0.01):.1f}")
