@@ -8,6 +8,7 @@
 #include "platform/pulse/pulse_audio_input.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_question_box.h"
+#include "platform/qt/toolkit_texts.h"
 #include "recorder/recorder_app.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
+  qelvo::platform::useChineseToolkitTexts();
   qelvo::platform::ProcProcessSnapshot processes;
   qelvo::platform::QtMessageBox messages;
   qelvo::platform::QtQuestionBox questions;

@@ -7,6 +7,7 @@
 #include "effects/mixed_outputs.h"
 #include "platform/display.h"
 #include "platform/pulse/pulse_audio_output.h"
+#include "platform/qt/toolkit_texts.h"
 #include "shell/board.h"
 #include "shell/platform_choice.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
+  qelvo::platform::useChineseToolkitTexts();
   qelvo::platform::PulseAudioOutputFactory outputs;
   // While the virtual microphone is on, every clip also goes into its mix.
   qelvo::platform::PulseAudioOutputFactory mixOutputs(qelvo::devices::kMixSink);
