@@ -5,6 +5,7 @@
 
 #include <pulse/stream.h>
 
+#include "platform/pulse/playback_buffer.h"
 #include "platform/pulse/pulse_connection.h"
 #include "platform/pulse/pulse_log.h"
 
@@ -14,9 +15,6 @@ namespace {
 using pulse::PulseConnection;
 using Clock = std::chrono::steady_clock;
 
-// A click must be heard at once and a stop must cut off at once: keep little queued.
-constexpr pa_usec_t kTargetLatencyUs = 30'000;
-constexpr pa_usec_t kRequestUs = 10'000;
 // A server that does not answer in this time counts as missing.
 constexpr auto kOpenTimeout = std::chrono::seconds(2);
 
@@ -61,14 +59,7 @@ class PulseAudioOutput : public AudioOutput {
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::onWake, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWritable, this);
 
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &spec));
-    // Playing starts once the target is queued, which the first write does at once. (No
-    // prebuffering at all would keep the server from ever reporting a drain as complete.)
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
-    attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_buffer_attr attr = pulse::playbackBufferAttr(spec);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr, flags, nullptr, nullptr) < 0) return false;
     for (;;) {

@@ -1,0 +1,560 @@
+// The board's figures against their floors, from one interleaved run in the test desktop:
+//
+//   click → heard     a click on 常用鼓点1 (SFX24)       floor: a client with its stream open
+//   F2 → heard        the hotkey F2 (SFX03)              floor: the same client, key F9
+//   stop → silent     a click on 停止播放1 / F6           floor: the same client, cork + flush
+//   start-up          spawn to the window mapped         floor: a bare Qt window
+//   memory, threads   2 s after the window was mapped    floor: the bare Qt window
+//   CPU, wake-ups     while SFX24 loops                  floor: paplay of the same clip
+//   at rest           after a clip was played, idle      floor: the bare Qt window
+//
+// Every event is sent by this process (XTEST) and dated here just before it leaves; the sink's
+// monitor is recorded from the start, and sound is dated by the sink's play time. A sound
+// dated before the event that caused it, or a clock that cannot be read, fails the bench.
+//
+//   tests/desktop-session build/bench/bench_board [rounds]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/sound_assets.h"
+#include "effects/wav_image.h"
+#include "tests/bench/monitor_tap.h"
+
+namespace fs = std::filesystem;
+using qelvo::bench::MonitorTap;
+using qelvo::bench::monotonicSeconds;
+
+namespace {
+
+const char* const kBoardName = "Qelvo音频助手";
+const char* const kBoardTitle = "Qelvo音频助手（McQelvo个人定制版，样品）";
+const char* const kBareTitle = "qelvo-bare-window";
+// Centres of controls in the board's client area.
+constexpr int kDrum1[] = {33, 68};     // 常用鼓点1: SFX24, looped
+constexpr int kStopAll1[] = {308, 113};  // 停止播放1
+constexpr xcb_keysym_t kF2 = 0xffbf, kF6 = 0xffc3, kF9 = 0xffc6, kF10 = 0xffc7;
+constexpr int kFloorX = 700, kFloorY = 200;
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "bench_board: BROKEN: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+void sleepFor(double s) { MonitorTap::sleep(s); }
+
+// ------------------------------------------------------------------ figures
+
+struct Series {
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
+  double median() const {
+    auto v = values;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
+  double worst() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+struct Row {
+  std::string figure, unit;
+  Series board, floor;
+  std::string floorName;
+};
+
+std::string fmt(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f", v);
+  return b;
+}
+
+void printRows(const std::vector<Row>& rows) {
+  std::printf("\n%-34s %-24s %-24s %-6s  %s\n", "figure (median / worst)", "board", "floor", "ratio", "floor is");
+  for (const auto& r : rows) {
+    const double fm = r.floor.median();
+    const std::string ratio = fm > 0 ? fmt(r.board.median() / fm) : "-";
+    std::printf("%-34s %-24s %-24s %-6s  %s (n=%zu/%zu)\n", r.figure.c_str(),
+                (fmt(r.board.median()) + " / " + fmt(r.board.worst()) + " " + r.unit).c_str(),
+                (fmt(fm) + " / " + fmt(r.floor.worst()) + " " + r.unit).c_str(), ratio.c_str(), r.floorName.c_str(),
+                r.board.values.size(), r.floor.values.size());
+  }
+}
+
+// ------------------------------------------------------------------ processes
+
+struct ProcStatus {
+  double rssMiB = 0, anonMiB = 0;
+  int threads = 0;
+};
+
+ProcStatus procStatus(pid_t pid) {
+  ProcStatus s;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) s.rssMiB = std::atof(line.c_str() + 6) / 1024;
+    if (line.rfind("RssAnon:", 0) == 0) s.anonMiB = std::atof(line.c_str() + 8) / 1024;
+    if (line.rfind("Threads:", 0) == 0) s.threads = std::atoi(line.c_str() + 8);
+  }
+  return s;
+}
+
+// CPU time (s) and times scheduled in, summed over the process's threads.
+struct Sched {
+  double cpu = 0;
+  long runs = 0;
+};
+
+Sched sched(pid_t pid) {
+  Sched s;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0, delay = 0;
+    long runs = 0;
+    if (in >> ns >> delay >> runs) {
+      s.cpu += ns / 1e9;
+      s.runs += runs;
+    }
+  }
+  return s;
+}
+
+// Percent of one core and wake-ups per second over the next `seconds`.
+std::pair<double, double> load(pid_t pid, double seconds) {
+  const Sched a = sched(pid);
+  const double t0 = monotonicSeconds();
+  sleepFor(seconds);
+  const Sched b = sched(pid);
+  const double dt = monotonicSeconds() - t0;
+  return {(b.cpu - a.cpu) / dt * 100, static_cast<double>(b.runs - a.runs) / dt};
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& cwd, int* stdoutFd = nullptr) {
+  int pipeFds[2] = {-1, -1};
+  if (stdoutFd && pipe(pipeFds) != 0) fail("pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (stdoutFd) dup2(pipeFds[1], 1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (!stdoutFd) dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  if (stdoutFd) {
+    close(pipeFds[1]);
+    *stdoutFd = pipeFds[0];
+  }
+  return pid;
+}
+
+void end(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    sleepFor(0.02);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// A copy of the board in a folder of its own (its settings file sits beside it).
+std::string boardCopy(const fs::path& binDir) {
+  char pattern[] = "/tmp/qelvo-bench-XXXXXX";
+  if (!mkdtemp(pattern)) fail("mkdtemp");
+  fs::copy_file(binDir / kBoardName, fs::path(pattern) / kBoardName);
+  return pattern;
+}
+
+// ------------------------------------------------------------------ X
+
+class X {
+ public:
+  X() {
+    c_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c_)) fail("no X display");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+    syms_ = xcb_key_symbols_alloc(c_);
+    auto* ext = xcb_get_extension_data(c_, &xcb_test_id);
+    if (!ext || !ext->present) fail("the X server has no XTEST");
+    sync();
+  }
+
+  void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  // Each returns the time just before the event left for the X server.
+  double fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
+    xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    const double t = monotonicSeconds();
+    xcb_flush(c_);
+    return t;
+  }
+  void moveTo(int x, int y) {
+    fake(XCB_MOTION_NOTIFY, 0, x, y);
+    sync();
+    sleepFor(0.02);
+  }
+  double button(bool press, int b) { return fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(b)); }
+  // A click whose release is the event of interest: its time is returned.
+  double click(int x, int y, int b = 1) {
+    moveTo(x, y);
+    button(true, b);
+    sync();
+    sleepFor(0.04);
+    const double t = button(false, b);
+    sync();
+    return t;
+  }
+  double key(xcb_keysym_t sym) {
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms_, sym);
+    if (!codes || !*codes) fail("no keycode for a key");
+    const xcb_keycode_t code = *codes;
+    std::free(codes);
+    const double t = fake(XCB_KEY_PRESS, code);
+    sync();
+    sleepFor(0.02);
+    fake(XCB_KEY_RELEASE, code);
+    sync();
+    return t;
+  }
+
+  std::string title(xcb_window_t w) {
+    xcb_atom_t utf8 = atom("UTF8_STRING"), name = atom("_NET_WM_NAME");
+    auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, name, utf8, 0, 1024), nullptr);
+    std::string t;
+    if (r) t.assign(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+    std::free(r);
+    return t;
+  }
+
+  // Drops what has queued up.
+  void drain() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) std::free(e);
+  }
+
+  // Waits for the top-level window titled `title` to be mapped: the window manager reparents
+  // it into a frame, then maps the frame. Returns (time the frame's map was seen, client window).
+  std::optional<std::pair<double, xcb_window_t>> waitMapped(const std::string& wanted, double timeout) {
+    const double deadline = monotonicSeconds() + timeout;
+    xcb_window_t client = 0, frame = 0;
+    pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+    for (;;) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        const double left = deadline - monotonicSeconds();
+        if (left <= 0 || xcb_connection_has_error(c_)) return std::nullopt;
+        poll(&p, 1, static_cast<int>(left * 1000) + 1);
+        continue;
+      }
+      const double seen = monotonicSeconds();
+      const int type = e->response_type & 0x7f;
+      if (type == XCB_REPARENT_NOTIFY) {
+        auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
+        if (r->event == root_ && r->parent != root_ && title(r->window) == wanted) {
+          client = r->window;
+          frame = r->parent;
+        }
+      } else if (type == XCB_MAP_NOTIFY) {
+        auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+        const bool ours = m->event == root_ && ((frame && m->window == frame) ||
+                                                (!m->override_redirect && !frame && title(m->window) == wanted));
+        if (ours) {
+          const xcb_window_t mapped = client ? client : m->window;
+          std::free(e);
+          return std::make_pair(seen, mapped);
+        }
+      }
+      std::free(e);
+    }
+  }
+
+  std::pair<int, int> rootPosition(xcb_window_t w) {
+    auto* r = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+    if (!r) fail("the window is gone");
+    const std::pair<int, int> p{r->dst_x, r->dst_y};
+    std::free(r);
+    return p;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                    nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+  }
+
+  xcb_connection_t* c_;
+  xcb_window_t root_;
+  xcb_key_symbols_t* syms_;
+};
+
+// ------------------------------------------------------------------ clips
+
+// Seconds into the clip of its first sample at or above the loud level (monitor scale).
+double clipFirstLoud(int number) {
+  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
+  const auto& f = wav->format;
+  const std::size_t frames = wav->samples.size() / f.blockAlign;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const std::uint8_t* p = wav->samples.data() + i * f.blockAlign;
+    for (int ch = 0; ch < f.channels; ++ch) {
+      const int v = f.bitsPerSample == 8 ? (p[ch] - 128) * 256
+                                         : static_cast<std::int16_t>(p[2 * ch] | (p[2 * ch + 1] << 8));
+      if (std::abs(v) > MonitorTap::kLoud) return static_cast<double>(i) / f.samplesPerSecond;
+    }
+  }
+  return 0;
+}
+
+// A WAV file holding clip `number` repeated for at least `seconds`, for paplay.
+std::string loopedClipFile(int number, double seconds) {
+  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
+  const auto& f = wav->format;
+  std::vector<std::uint8_t> data;
+  while (static_cast<double>(data.size()) < seconds * f.averageBytesPerSecond)
+    data.insert(data.end(), wav->samples.begin(), wav->samples.end());
+  auto le = [](std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F'};
+  le(file, static_cast<std::uint32_t>(36 + data.size()), 4);
+  for (char ch : std::string("WAVEfmt ")) file.push_back(static_cast<std::uint8_t>(ch));
+  le(file, 16, 4);
+  le(file, 1, 2);
+  le(file, f.channels, 2);
+  le(file, f.samplesPerSecond, 4);
+  le(file, f.averageBytesPerSecond, 4);
+  le(file, f.blockAlign, 2);
+  le(file, f.bitsPerSample, 2);
+  for (char ch : std::string("data")) file.push_back(static_cast<std::uint8_t>(ch));
+  le(file, static_cast<std::uint32_t>(data.size()), 4);
+  file.insert(file.end(), data.begin(), data.end());
+  const std::string path = "/tmp/qelvo-bench-sfx" + std::to_string(number) + "-" + std::to_string(getpid()) + ".wav";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+  return path;
+}
+
+// ------------------------------------------------------------------ measurements
+
+// Latency (ms) from the event sent at `sent` to the first loud frame played, less the clip's
+// own lead-in. A frame before the event breaks the bench.
+std::optional<double> heardAfter(MonitorTap& tap, double sent, double lead, const char* what) {
+  if (!tap.waitCovered(sent + 0.5)) fail("the monitor stopped delivering");
+  const auto early = tap.firstLoud(sent - 0.2, sent);
+  if (early) fail(std::string(what) + ": sound before the event (quiet wait failed or clock wrong)");
+  auto heard = tap.firstLoud(sent, sent + 0.5);
+  if (!heard) {
+    tap.waitCovered(sent + 2);
+    heard = tap.firstLoud(sent, sent + 2);
+  }
+  if (!heard) return std::nullopt;
+  const double ms = (*heard - sent - lead) * 1000;
+  if (ms < -0.5) {
+    char b[160];
+    std::snprintf(b, sizeof b, "%s: heard %.2f ms before its event", what, -ms);
+    fail(b);
+  }
+  return ms;
+}
+
+// Latency (ms) from a stop sent at `sent` to the last loud frame; nothing when the clip was not
+// sounding just before (no figure from that round).
+std::optional<double> silentAfter(MonitorTap& tap, double sent) {
+  tap.waitCovered(sent + 0.5);
+  if (!tap.lastLoud(sent - 0.03, sent)) return std::nullopt;
+  const auto last = tap.lastLoud(sent, sent + 0.5);
+  return last ? (*last - sent) * 1000 : 0.0;
+}
+
+struct Started {
+  pid_t pid;
+  double ms;
+  xcb_window_t window;
+};
+
+Started start(X& x, const std::vector<std::string>& argv, const std::string& cwd, const char* title) {
+  x.drain();
+  const double t0 = monotonicSeconds();
+  const pid_t pid = spawn(argv, cwd);
+  const auto mapped = x.waitMapped(title, 20);
+  if (!mapped) fail(std::string("no window titled ") + title + " was mapped");
+  const double ms = (mapped->first - t0) * 1000;
+  if (ms <= 0) fail("mapped before started");
+  return {pid, ms, mapped->second};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const char* sink = std::getenv("QELVO_BOARD_SINK");
+  if (!sink || !std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "run inside tests/desktop-session\n");
+    return 2;
+  }
+  const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  const fs::path binDir = std::getenv("QELVO_BIN_DIR") ? fs::path(std::getenv("QELVO_BIN_DIR")) : self / ".." / "bin";
+  if (!fs::exists(binDir / kBoardName)) fail("no board at " + (binDir / kBoardName).string());
+  signal(SIGPIPE, SIG_IGN);
+
+  X x;
+  MonitorTap tap(std::string(sink) + ".monitor");
+  if (!tap.ok() || !tap.waitStarted()) fail("cannot record the monitor");
+  sleepFor(1.0);
+
+  Row startup{"start-up to window mapped", "ms", {}, {}, "bare Qt window"};
+  Row rss{"resident memory 2 s after mapping", "MiB", {}, {}, "bare Qt window"};
+  Row anon{"  of it anonymous", "MiB", {}, {}, "bare Qt window"};
+  Row threads{"threads 2 s after mapping", "", {}, {}, "bare Qt window"};
+  Row rest{"CPU at rest (1-2 s after mapping)", "%", {}, {}, "bare Qt window"};
+  Row restWake{"wake-ups/s at rest (1-2 s after)", "/s", {}, {}, "bare Qt window"};
+
+  // Start-up, memory and threads, board and bare window in turn.
+  std::vector<std::string> folders;
+  for (int i = 0; i < rounds; ++i) {
+    for (int which = 0; which < 2; ++which) {
+      const bool board = (which + i) % 2 == 0;
+      std::string folder;
+      Started s;
+      if (board) {
+        folder = boardCopy(binDir);
+        folders.push_back(folder);
+        s = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
+      } else {
+        s = start(x, {(self / "bench_bare_window").string()}, "", kBareTitle);
+      }
+      (board ? startup.board : startup.floor).add(s.ms);
+      sleepFor(1.0);
+      const auto [cpu, wake] = load(s.pid, 1.0);
+      const ProcStatus st = procStatus(s.pid);
+      (board ? rss.board : rss.floor).add(st.rssMiB);
+      (board ? anon.board : anon.floor).add(st.anonMiB);
+      (board ? threads.board : threads.floor).add(st.threads);
+      (board ? rest.board : rest.floor).add(cpu);
+      (board ? restWake.board : restWake.floor).add(wake);
+      end(s.pid);
+    }
+    std::fprintf(stderr, "start-up round %d/%d\r", i + 1, rounds);
+  }
+
+  // The board and the floor client side by side.
+  const std::string folder = boardCopy(binDir);
+  folders.push_back(folder);
+  const Started board = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
+  int floorOut = -1;
+  const pid_t floor = spawn({(self / "bench_stream_floor").string(), std::to_string(kFloorX), std::to_string(kFloorY),
+                             "24", "3"},
+                            "", &floorOut);
+  {
+    char buf[64] = {};
+    pollfd p{floorOut, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0 || read(floorOut, buf, sizeof buf - 1) <= 0 || std::strncmp(buf, "ready", 5) != 0)
+      fail("the floor client did not start");
+  }
+  sleepFor(1.0);
+  const auto [bx, by] = x.rootPosition(board.window);
+  const int fx = kFloorX + 60, fy = kFloorY + 40;
+  const double lead24 = clipFirstLoud(24), lead3 = clipFirstLoud(3);
+
+  Row click{"click → heard at the sink", "ms", {}, {}, "open stream, write + uncork"};
+  Row hotkey{"F2 → heard at the sink", "ms", {}, {}, "open stream, write + uncork (F9)"};
+  Row clickStop{"stop click → silent at the sink", "ms", {}, {}, "cork + flush"};
+  Row keyStop{"F6 → silent at the sink", "ms", {}, {}, "cork + flush (F10)"};
+  int unheard = 0;
+  for (int i = 0; i < rounds; ++i) {
+    for (int which = 0; which < 2; ++which) {
+      const bool b = (which + i) % 2 == 0;
+      // Click: play, then stop half a second in.
+      if (!tap.waitQuiet()) fail("the sink did not fall quiet");
+      sleepFor(0.013 * (i % 7));  // not in step with the sink's ticks
+      const double sent = b ? x.click(bx + kDrum1[0], by + kDrum1[1]) : x.click(fx, fy, 1);
+      if (auto ms = heardAfter(tap, sent, lead24, b ? "board click" : "floor click")) (b ? click.board : click.floor).add(*ms);
+      else ++unheard;
+      sleepFor(0.4);
+      const double stopSent = b ? x.click(bx + kStopAll1[0], by + kStopAll1[1]) : x.click(fx, fy, 3);
+      if (auto ms = silentAfter(tap, stopSent)) (b ? clickStop.board : clickStop.floor).add(*ms);
+      // Hotkey: play, then stop.
+      if (!tap.waitQuiet()) fail("the sink did not fall quiet");
+      sleepFor(0.011 * (i % 5));
+      const double keySent = x.key(b ? kF2 : kF9);
+      if (auto ms = heardAfter(tap, keySent, lead3, b ? "board F2" : "floor F9")) (b ? hotkey.board : hotkey.floor).add(*ms);
+      else ++unheard;
+      sleepFor(0.6);
+      const double keyStopSent = x.key(b ? kF6 : kF10);
+      if (auto ms = silentAfter(tap, keyStopSent)) (b ? keyStop.board : keyStop.floor).add(*ms);
+    }
+    std::fprintf(stderr, "latency round %d/%d \r", i + 1, rounds);
+  }
+  end(floor);
+
+  // CPU while SFX24 loops: the board against paplay of the same clip; and the board at rest.
+  constexpr double kWindow = 2.0;
+  const std::string looped = loopedClipFile(24, kWindow + 2);
+  Row cpu{"CPU while SFX24 loops", "%", {}, {}, "paplay of the same clip"};
+  Row wake{"wake-ups/s while SFX24 loops", "/s", {}, {}, "paplay of the same clip"};
+  Row idle{"board at rest after a clip", "%", {}, {}, "bare Qt window at rest"};
+  Row idleWake{"  wake-ups/s at rest after a clip", "/s", {}, {}, "bare Qt window at rest"};
+  for (int i = 0; i < rounds; ++i) {
+    for (int which = 0; which < 2; ++which) {
+      const bool b = (which + i) % 2 == 0;
+      tap.waitQuiet();
+      pid_t paplay = 0;
+      if (b) x.click(bx + kDrum1[0], by + kDrum1[1]);
+      else paplay = spawn({"paplay", looped}, "");
+      sleepFor(0.5);
+      const auto [c, w] = load(b ? board.pid : paplay, kWindow);
+      (b ? cpu.board : cpu.floor).add(c);
+      (b ? wake.board : wake.floor).add(w);
+      if (b) {
+        x.click(bx + kStopAll1[0], by + kStopAll1[1]);
+        sleepFor(0.5);
+        const auto [ic, iw] = load(board.pid, 1.0);
+        idle.board.add(ic);
+        idleWake.board.add(iw);
+      } else {
+        end(paplay);
+      }
+    }
+    std::fprintf(stderr, "CPU round %d/%d     \r", i + 1, rounds);
+  }
+  idle.floor = rest.floor;
+  idleWake.floor = restWake.floor;
+  end(board.pid);
+  fs::remove(looped);
+  for (const auto& f : folders) fs::remove_all(f);
+
+  std::fprintf(stderr, "\n");
+  printRows({click, hotkey, clickStop, keyStop, startup, rss, anon, threads, rest, restWake, cpu, wake, idle, idleWake});
+  std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
+  return 0;
+}
