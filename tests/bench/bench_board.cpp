@@ -12,7 +12,8 @@
 // monitor is recorded from the start, and sound is dated by the sink's play time. A sound
 // dated before the event that caused it, or a clock that cannot be read, fails the bench.
 //
-//   tests/desktop-session build/bench/bench_board [rounds]
+//   tests/desktop-session build/bench/bench_board [rounds] [startup,latency,cpu]
+// (the second argument picks parts of the run; all of them by default)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -417,6 +418,8 @@ Started start(X& x, const std::vector<std::string>& argv, const std::string& cwd
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const std::string parts = argc > 2 ? argv[2] : "startup,latency,cpu";
+  const auto part = [&](const char* name) { return parts.find(name) != std::string::npos; };
   const char* sink = std::getenv("QELVO_BOARD_SINK");
   if (!sink || !std::getenv("DISPLAY")) {
     std::fprintf(stderr, "run inside tests/desktop-session\n");
@@ -441,7 +444,7 @@ int main(int argc, char** argv) {
 
   // Start-up, memory and threads, board and bare window in turn.
   std::vector<std::string> folders;
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < rounds && part("startup"); ++i) {
     for (int which = 0; which < 2; ++which) {
       const bool board = (which + i) % 2 == 0;
       std::string folder;
@@ -491,7 +494,7 @@ int main(int argc, char** argv) {
   Row clickStop{"stop click → silent at the sink", "ms", {}, {}, "cork + flush"};
   Row keyStop{"F6 → silent at the sink", "ms", {}, {}, "cork + flush (F10)"};
   int unheard = 0;
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < rounds && part("latency"); ++i) {
     for (int which = 0; which < 2; ++which) {
       const bool b = (which + i) % 2 == 0;
       // Click: play, then stop half a second in.
@@ -524,7 +527,7 @@ int main(int argc, char** argv) {
   Row wake{"wake-ups/s while SFX24 loops", "/s", {}, {}, "paplay of the same clip"};
   Row idle{"board at rest after a clip", "%", {}, {}, "bare Qt window at rest"};
   Row idleWake{"  wake-ups/s at rest after a clip", "/s", {}, {}, "bare Qt window at rest"};
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < rounds && part("cpu"); ++i) {
     for (int which = 0; which < 2; ++which) {
       const bool b = (which + i) % 2 == 0;
       tap.waitQuiet();
