@@ -15,7 +15,8 @@ struct EffectPlayer::Clip {
 
   std::mutex mutex;                          // guards stopped and output
   bool stopped = false;
-  platform::AudioOutput* output = nullptr;   // set while the worker feeds it
+  // Opened by play, fed and closed by the worker; stop all resets it, opening or not.
+  std::unique_ptr<platform::AudioOutput> output;
   std::atomic<bool> finished{false};         // the worker has nothing left to do
 };
 
@@ -36,11 +37,15 @@ bool EffectPlayer::play(std::span<const std::uint8_t> image, bool loop) {
   if (!wav) return false;
 
   auto clip = std::make_shared<Clip>();
+  // The output is asked for first, so the device gets ready while the samples are copied
+  // and the worker starts.
+  clip->output = outputs_.open(wav->format);
   clip->samples.assign(wav->samples.begin(), wav->samples.end());
   clip->format = wav->format;
   clip->loop = loop;
 
   std::vector<std::thread> finished;
+  bool started = true;
   {
     std::lock_guard lock(mutex_);
     joinFinishedLocked(finished);
@@ -49,11 +54,11 @@ bool EffectPlayer::play(std::span<const std::uint8_t> image, bool loop) {
       sounding_.push_back(clip);
       workers_.push_back({clip, std::move(thread)});
     } catch (const std::system_error&) {
-      return false;  // no thread to be had: the clip stays silent
+      started = false;  // no thread to be had: the clip stays silent
     }
   }
   for (auto& t : finished) t.join();
-  return true;
+  return started;
 }
 
 void EffectPlayer::stopAll() {
@@ -85,25 +90,20 @@ void EffectPlayer::joinFinishedLocked(std::vector<std::thread>& out) {
 }
 
 void EffectPlayer::stream(Clip& clip) {
-  std::unique_ptr<platform::AudioOutput> output = outputs_.open(clip.format);
-  bool attached = false;
-  if (output) {
-    std::lock_guard lock(clip.mutex);
-    if (!clip.stopped) {
-      clip.output = output.get();
-      attached = true;
-    }
-  }
-  if (attached) {
+  // Only this worker replaces clip.output, and only at its end.
+  if (platform::AudioOutput* output = clip.output.get()) {
     bool ok = true;
     do {
       ok = output->write(clip.samples.data(), clip.samples.size());
     } while (ok && clip.loop);
     if (ok) output->drain();
-    std::lock_guard lock(clip.mutex);
-    clip.output = nullptr;
   }
-  output.reset();
+  std::unique_ptr<platform::AudioOutput> done;
+  {
+    std::lock_guard lock(clip.mutex);
+    done = std::move(clip.output);
+  }
+  done.reset();
   {
     std::lock_guard lock(mutex_);
     std::erase_if(sounding_, [&](const std::shared_ptr<Clip>& c) { return c.get() == &clip; });

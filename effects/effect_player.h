@@ -23,11 +23,13 @@ class EffectPlayer final : public Player {
   EffectPlayer& operator=(const EffectPlayer&) = delete;
 
   // Accepts a linear-PCM WAV image and starts a copy of its samples on a new output in the
-  // clip's own format. Returns at once: the output is opened and fed by the clip's worker.
+  // clip's own format. Returns at once: the output is opened here without waiting for the
+  // device, and fed by the clip's worker.
   // A looped clip starts over with no gap until it is stopped. Clips are not stopped by a
   // new play; they sound together.
   bool play(std::span<const std::uint8_t> image, bool loop = false) override;
-  // Cuts every sounding clip off (its output is reset, without a fade) and returns at once.
+  // Cuts every sounding clip off (its output is reset, without a fade, also one that is still
+  // opening) and returns at once.
   void stopAll() override;
 
   // Clips that are sounding now: started, and neither played to their end nor stopped.

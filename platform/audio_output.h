@@ -16,12 +16,14 @@ struct PcmFormat {
   std::uint16_t bitsPerSample = 0;
 };
 
-// One open output stream. write() may block until the device has room; reset() may be
-// called from another thread and makes a blocked or later write() return at once.
+// One output stream. It may still be opening when open() returns: the first write() waits
+// for it, for a bounded time. write() may block until the device has room; reset() may be
+// called from another thread and makes a blocked or later write() return at once, also one
+// that waits for the stream to open.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Queues bytes for playing; false when the stream has failed or was reset.
+  // Queues bytes for playing; false when the stream has failed, did not open or was reset.
   virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
   // Waits until everything written has been played (or the stream was reset).
   virtual void drain() = 0;
@@ -32,7 +34,8 @@ class AudioOutput {
 class AudioOutputFactory {
  public:
   virtual ~AudioOutputFactory() = default;
-  // Opens the default output in the given format; nullptr when it cannot be opened.
+  // Opens the default output in the given format without waiting for the device; nullptr
+  // when the format cannot be played at all.
   virtual std::unique_ptr<AudioOutput> open(const PcmFormat& format) = 0;
 };
 

@@ -18,8 +18,10 @@ class PulseAudioOutputFactory : public AudioOutputFactory {
   explicit PulseAudioOutputFactory(std::string sink = {});
   ~PulseAudioOutputFactory() override;
 
-  // Connects on first use and again after the server has gone; a missing server fails at
-  // once. May block for a moment: call it from the thread that will feed the output.
+  // Never waits: asks the server for the stream at once when it is connected; otherwise the
+  // first write connects (on first use, and again after the server has gone; a missing
+  // server fails at once). A stream given up on before the server answered is ended there
+  // as soon as it answers.
   std::unique_ptr<AudioOutput> open(const PcmFormat& format) override;
 
  private:

@@ -125,6 +125,15 @@ pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point 
   }
 }
 
+pa_context* PulseConnection::context() const {
+  return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY ? context_ : nullptr;
+}
+
+void PulseConnection::streamAnswered() {
+  if (unanswered_ > 0) --unanswered_;
+  signal();
+}
+
 void PulseConnection::wait() {
   if (running_) pa_threaded_mainloop_wait(loop_);
 }

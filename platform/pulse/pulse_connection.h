@@ -35,6 +35,14 @@ class PulseConnection {
   // A context that is ready, connecting first when there is none; nullptr when the loop
   // could not start, the server is missing or it did not answer before the deadline.
   pa_context* readyContext(std::chrono::steady_clock::time_point deadline);
+  // The context when it is ready now, else nullptr; never waits and never connects.
+  pa_context* context() const;
+
+  // Streams of ours whose creation the server has not answered yet: counted up when one is
+  // asked for, down when the server answers it (or it fails). A change wakes the waiters.
+  void streamAsked() { ++unanswered_; }
+  void streamAnswered();
+  int unanswered() const { return unanswered_; }
 
   // Sleeps until a callback signals or the deadline passes (lock held).
   void wait(std::chrono::steady_clock::time_point deadline);
@@ -51,6 +59,7 @@ class PulseConnection {
   pa_threaded_mainloop* loop_ = nullptr;
   bool running_ = false;
   pa_context* context_ = nullptr;
+  int unanswered_ = 0;
 };
 
 }  // namespace qelvo::platform::pulse

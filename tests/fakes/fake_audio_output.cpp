@@ -22,8 +22,8 @@ namespace {
 class FakeAudioOutput : public platform::AudioOutput {
  public:
   FakeAudioOutput(std::shared_ptr<FakeAudioOutputFactory::State> state,
-                  std::shared_ptr<FakeAudioOutputFactory::Stream> stream)
-      : state_(std::move(state)), stream_(std::move(stream)) {}
+                  std::shared_ptr<FakeAudioOutputFactory::Stream> stream, bool opening)
+      : state_(std::move(state)), stream_(std::move(stream)), opening_(opening) {}
 
   ~FakeAudioOutput() override {
     std::lock_guard lock(state_->mutex);
@@ -33,6 +33,14 @@ class FakeAudioOutput : public platform::AudioOutput {
 
   bool write(const std::uint8_t* data, std::size_t size) override {
     std::unique_lock lock(state_->mutex);
+    if (opening_) {
+      ++state_->waitingOpens;
+      state_->changed.notify_all();
+      state_->changed.wait(lock, [&] { return !state_->holding || reset_; });
+      --state_->waitingOpens;
+      state_->changed.notify_all();
+      opening_ = false;
+    }
     while (size > 0) {
       if (reset_) return false;
       std::size_t room = size;
@@ -68,6 +76,7 @@ class FakeAudioOutput : public platform::AudioOutput {
   std::shared_ptr<FakeAudioOutputFactory::State> state_;
   std::shared_ptr<FakeAudioOutputFactory::Stream> stream_;
   bool reset_ = false;  // guarded by state_->mutex
+  bool opening_;        // the first write waits until opens are released (or a reset)
 };
 
 }  // namespace
@@ -77,21 +86,17 @@ FakeAudioOutputFactory::FakeAudioOutputFactory() : state_(std::make_shared<State
 FakeAudioOutputFactory::~FakeAudioOutputFactory() { releaseOpens(); }
 
 std::unique_ptr<platform::AudioOutput> FakeAudioOutputFactory::open(const platform::PcmFormat& format) {
-  std::unique_lock lock(state_->mutex);
+  std::lock_guard lock(state_->mutex);
   ++state_->openCalls;
   auto stream = std::make_shared<Stream>();
   stream->format = format;
   state_->streams.push_back(stream);
-  ++state_->waitingOpens;
   state_->changed.notify_all();
-  state_->changed.wait(lock, [&] { return !state_->holding; });
-  --state_->waitingOpens;
   if (state_->failOpen) {
     stream->closed = true;
-    state_->changed.notify_all();
     return nullptr;
   }
-  return std::make_unique<FakeAudioOutput>(state_, stream);
+  return std::make_unique<FakeAudioOutput>(state_, stream, state_->holding);
 }
 
 void FakeAudioOutputFactory::setFailOpen(bool fail) {

@@ -30,7 +30,8 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
 
   // Every later open() fails (returns nullptr) while set.
   void setFailOpen(bool fail);
-  // Every later open() waits until releaseOpens() (a device that is slow to open).
+  // Every later open() gives an output that is still opening (a device that is slow to
+  // open): its first write() waits until releaseOpens() or until the output is reset.
   void holdOpens();
   void releaseOpens();
   // A stream accepts this many bytes, then write() blocks until the stream is reset, like a
@@ -41,6 +42,7 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
   // with nothing written).
   std::vector<Stream> streams() const;
   int openCalls() const;
+  // Outputs whose first write() waits for them to open.
   int waitingOpens() const;
   // Waits until the condition over the streams holds; false on timeout.
   bool waitFor(const std::function<bool(const std::vector<Stream>&)>& pred,

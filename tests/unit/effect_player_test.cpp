@@ -118,6 +118,28 @@ TEST(EffectPlayer, PlayAndStopReturnAtOnceWhileTheOutputIsSlowToOpen) {
   EXPECT_TRUE(outputs.streams()[0].written.empty());
 }
 
+// The board's hotkeys against a device that does not answer: every press stops the clip before
+// and plays anew, then a stop. Nothing may stay behind waiting for the device.
+TEST(EffectPlayer, StopAllEndsOutputsThatAreStillOpening) {
+  fakes::FakeAudioOutputFactory outputs;
+  outputs.holdOpens();
+  EffectPlayer player(outputs);
+  for (int i = 0; i < 20; ++i) {
+    player.stopAll();
+    ASSERT_TRUE(player.play(plainWav({}, pattern(1000))));
+  }
+  player.stopAll();
+  EXPECT_EQ(player.soundingCount(), 0u);
+  // Closed while the device still has not answered.
+  ASSERT_TRUE(outputs.waitFor([](const Streams& s) { return s.size() == 20 && allClosed(s); }, 2s));
+  EXPECT_EQ(outputs.waitingOpens(), 0);
+  for (const auto& s : outputs.streams()) {
+    EXPECT_EQ(s.resets, 1);
+    EXPECT_TRUE(s.written.empty());
+  }
+  outputs.releaseOpens();
+}
+
 TEST(EffectPlayer, ClipWithoutOutputStaysSilentAndLaterClipsStillPlay) {
   fakes::FakeAudioOutputFactory outputs;
   outputs.setFailOpen(true);
