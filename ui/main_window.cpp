@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "ui/area_scale.h"
 #include "ui/background_rule.h"
 #include "ui/cursors.h"
 #include "ui/fonts.h"
@@ -46,7 +47,6 @@ MainWindow::MainWindow(BoardHandlers& handlers, QWidget* parent) : QWidget(paren
   setPalette(palette);
   setAutoFillBackground(false);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  background_ = pictures::mainBackground();
 
   buildControls();
   bindEvents();
@@ -223,16 +223,18 @@ void MainWindow::fitFrame(int attemptsLeft) {
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
-  scaledBackground_ = QPixmap::fromImage(
-      background_.scaled(target.width, target.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  // The picture is decoded for the scale and not kept: the window holds only its scaled copy.
+  const QImage picture = pictures::mainBackground();
+  backgroundSize_ = picture.size();
+  const Rect target = backgroundRect(picture.width(), picture.height(), width(), height());
+  scaledBackground_ = QPixmap::fromImage(areaScaled(picture, target.width, target.height));
   QWidget::resizeEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), qcolour(main_layout::kBackgroundColour));
-  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
+  const Rect target = backgroundRect(backgroundSize_.width(), backgroundSize_.height(), width(), height());
   if (!scaledBackground_.isNull()) painter.drawPixmap(target.left, target.top, scaledBackground_);
 }
 

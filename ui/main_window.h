@@ -61,7 +61,7 @@ class MainWindow : public QWidget {
   BoardHandlers& handlers_;
   PageContainer* pages_ = nullptr;
   QHash<QString, QWidget*> controls_;
-  QImage background_;
+  QSize backgroundSize_;  // of the picture before scaling
   QPixmap scaledBackground_;
 };
 

@@ -1,0 +1,63 @@
+#include "ui/area_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+#include "ui/pictures.h"
+
+namespace qelvo::ui {
+namespace {
+
+long threadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
+}
+
+TEST(AreaScale, AveragesTheCoveredSourceArea) {
+  // 3 × 1 → 2 × 1: each target pixel covers one and a half source pixels.
+  QImage src(3, 1, QImage::Format_RGB32);
+  src.setPixel(0, 0, qRgb(0, 0, 0));
+  src.setPixel(1, 0, qRgb(90, 90, 90));
+  src.setPixel(2, 0, qRgb(180, 180, 180));
+  const QImage out = areaScaled(src, 2, 1);
+  ASSERT_EQ(out.size(), QSize(2, 1));
+  EXPECT_NEAR(qRed(out.pixel(0, 0)), 30, 1);   // (0 + 0.5 * 90) / 1.5
+  EXPECT_NEAR(qRed(out.pixel(1, 0)), 150, 1);  // (0.5 * 90 + 180) / 1.5
+
+  QImage flat(97, 61, QImage::Format_RGB32);
+  flat.fill(qRgb(12, 200, 77));
+  const QImage small = areaScaled(flat, 13, 7);
+  for (int y = 0; y < small.height(); ++y)
+    for (int x = 0; x < small.width(); ++x) ASSERT_EQ(small.pixel(x, y), qRgb(12, 200, 77)) << x << "," << y;
+}
+
+TEST(AreaScale, ShrinksTheBackgroundLikeQtsSmoothScaleWithoutAThreadPool) {
+  const QImage picture = pictures::mainBackground();
+  ASSERT_FALSE(picture.isNull());
+  const long before = threadCount();
+  const QImage ours = areaScaled(picture, 342, 257);
+  EXPECT_EQ(threadCount(), before);  // scaled on this thread alone
+  const QImage qt = picture.scaled(342, 257, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ASSERT_EQ(ours.size(), qt.size());
+  long difference = 0;
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x) {
+      const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  EXPECT_LT(static_cast<double>(difference) / (342.0 * 257 * 3), 2.0);  // mean per channel, of 255
+}
+
+TEST(AreaScale, SameSizeOrLargerKeepsQtsResult) {
+  QImage src(4, 4, QImage::Format_RGB32);
+  src.fill(qRgb(1, 2, 3));
+  EXPECT_EQ(areaScaled(src, 4, 4), src);
+  EXPECT_EQ(areaScaled(src, 8, 2).size(), QSize(8, 2));
+  EXPECT_TRUE(areaScaled(src, 0, 3).isNull());
+}
+
+}  // namespace
+}  // namespace qelvo::ui
