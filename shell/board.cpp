@@ -7,12 +7,14 @@
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/x11/x11_window_manager.h"
+#include "platform/x11/x11_window_stacking.h"
 #include "settings/settings_file.h"
 #include "shell/platform_choice.h"
 #include "shell/qt_background_runner.h"
 #include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
 #include "shell/window_frame.h"
+#include "tools/idle_lock_tool.h"
 #include "ui/main_window_layout.h"
 
 #include <QAction>
@@ -80,6 +82,8 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   services_.hotkeys->setHandler([this](int id) {
     if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
   });
+  services_.stacking = givenOrOwn<platform::X11WindowStacking>(services_.stacking, ownStacking_);
+  idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
   wireMicrophoneMix();
@@ -109,6 +113,7 @@ Board::~Board() {
   // The window goes first, so no handler runs while the rest is taken down; the tray icon
   // goes with the frame.
   services_.hotkeys->setHandler({});
+  idleLock_.reset();
   window_.reset();
   frame_.reset();
   player_.stopAll();
@@ -159,7 +164,7 @@ void Board::hideWindow() { frame_->hideWindow(); }
 
 void Board::exitProgram() { frame_->requestDestroy(); }
 
-void Board::openIdleLock() { qCInfo(lcTools, "挂机工具1: the idle lock is not available yet"); }
+void Board::openIdleLock() { idleLock_->open(); }
 
 void Board::openNotepad() { qCInfo(lcTools, "记事本1: the notepad is not available yet"); }
 

@@ -18,6 +18,7 @@
 #include "platform/process_snapshot.h"
 #include "platform/sound_server_modules.h"
 #include "platform/window_manager.h"
+#include "platform/window_stacking.h"
 #include "settings/settings_store.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
@@ -27,6 +28,14 @@ class QAction;
 namespace qelvo::shell {
 
 class Startup;
+}  // namespace qelvo::shell
+
+namespace qelvo::tools {
+class IdleLockTool;
+}  // namespace qelvo::tools
+
+namespace qelvo::shell {
+
 class WindowFrame;
 
 // The system services the handlers use. Whatever is left empty, the board takes the real
@@ -43,6 +52,7 @@ struct BoardServices {
   // Where the effects are played as well (the virtual microphone's mix); empty for nowhere.
   std::function<void(const std::string& sink)> setMixSink = {};
   platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
+  platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
 };
 
 class Board : public ui::BoardHandlers {
@@ -85,6 +95,7 @@ class Board : public ui::BoardHandlers {
   void openNotepad() override;
   void startRecorder() override;
   void openLink(int which) override;
+  tools::IdleLockTool& idleLock() { return *idleLock_; }
 
  private:
   void wireMicrophoneMix();
@@ -110,6 +121,8 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<devices::VirtualMicrophone> microphone_;
   std::unique_ptr<devices::MicrophoneMixSwitch> mixSwitch_;
   QAction* mixItem_ = nullptr;
+  std::unique_ptr<platform::WindowStacking> ownStacking_;
+  std::unique_ptr<tools::IdleLockTool> idleLock_;
 };
 
 }  // namespace qelvo::shell

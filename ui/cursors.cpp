@@ -72,12 +72,36 @@ QCursor makeStarCursor(CursorKind kind) {
   return QCursor(drawnStarCursor(star.colour), kHotX, kHotY);
 }
 
+// A red disc with a white bar.
+QPixmap drawnNoEntry() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x60, 0, 0), 1.2));
+  p.setBrush(QColor(0xd8, 0x14, 0x14));
+  p.drawEllipse(QRectF(1, 1, 29, 29));
+  p.fillRect(QRectF(6, 12.5, 19, 6), Qt::white);
+  p.end();
+  return QPixmap::fromImage(image);
+}
+
+QCursor makeNoEntry() {
+  const QString path = QString::fromLatin1(assets::kCursorNoEntry);
+  if (QFile::exists(path)) {
+    const QPixmap pixmap(path);
+    if (!pixmap.isNull()) return QCursor(pixmap, 0, 0);
+  }
+  return QCursor(drawnNoEntry(), 0, 0);
+}
+
 }  // namespace
 
 QCursor cursorFor(CursorKind kind) {
   switch (kind) {
     case CursorKind::Arrow: return QCursor(Qt::ArrowCursor);
     case CursorKind::Hand: return QCursor(Qt::PointingHandCursor);
+    case CursorKind::NoEntry: return makeNoEntry();
     default: break;
   }
   return makeStarCursor(kind);

@@ -48,6 +48,12 @@ QFont fontFor(FontKind kind) {
       font.setPixelSize(12);
       return font;
     }
+    case FontKind::Song21Bold: {
+      QFont font(songFamily());
+      font.setPixelSize(21);
+      font.setWeight(QFont::Bold);
+      return font;
+    }
     case FontKind::None:
       break;
   }

@@ -13,6 +13,9 @@ enum class ControlKind {
   Label,             // standard label (hidden receiver)
   SystemVolume,      // invisible component, no appearance
   PageContainer,     // header-less transparent page container
+  PushButton,        // standard push button
+  PasswordBox,       // single-line edit box whose input shows as "*"
+  Timer,             // no appearance
 };
 
 enum class FontKind {
@@ -20,6 +23,7 @@ enum class FontKind {
   Song12,            // "宋体", 12 px, weight 400
   Song12Underlined,
   DefaultGui,        // the system's default GUI font
+  Song21Bold,        // "宋体", 21 px, bold
 };
 
 enum class CursorKind {
@@ -30,12 +34,14 @@ enum class CursorKind {
   GreenStar,
   YellowStar,
   Hand,
+  NoEntry,           // 32 × 32 no-entry sign, hot spot (0, 0)
 };
 
 enum class Picture {
   None,
   VolumeTrack,
   VolumeKnob,  // magenta pixels are transparent
+  LockBackground,
 };
 
 struct Rect {
@@ -65,6 +71,8 @@ enum class Trigger {
   LeftPressed,
   LeftReleased,
   MouseMoved,
+  Clicked,   // push button
+  Tick,      // timer
 };
 
 enum class Action {

@@ -115,7 +115,12 @@ void MainWindow::buildControls() {
         widget = pages_;
         break;
       }
+      case ControlKind::PushButton:
+      case ControlKind::PasswordBox:
+      case ControlKind::Timer:
+        break;  // not part of this window
     }
+    if (!widget) continue;
     if (!qobject_cast<TransparentLabel*>(widget)) widget->setCursor(cursorFor(spec->cursor));
     widget->setObjectName(qs(spec->name));
     if (!spec->visible) widget->hide();

@@ -61,6 +61,19 @@ QImage drawnKnob() {
   return image;
 }
 
+QImage drawnLockBackground() {
+  QImage image(450, 450, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x96, 0xa5, 0x78), 26));
+  p.drawArc(QRectF(170, 165, 110, 110), 0, 180 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xa4, 0xb9, 0x7f));
+  p.drawRoundedRect(QRectF(145, 220, 160, 125), 14, 14);
+  return image;
+}
+
 }  // namespace
 
 QImage withColourKey(const QImage& image, QRgb key) {
@@ -88,6 +101,11 @@ QIcon programIcon() {
 QPixmap volumeTrack() {
   QImage image = load(assets::kVolumeTrack);
   return QPixmap::fromImage(image.isNull() ? drawnTrack() : image);
+}
+
+QImage lockBackground() {
+  QImage image = load(assets::kLockBackground);
+  return image.isNull() ? drawnLockBackground() : image;
 }
 
 QPixmap volumeKnob() {

@@ -12,6 +12,7 @@ QImage mainBackground();       // 960 × 720, dark
 QIcon programIcon();           // 32 × 32
 QPixmap volumeTrack();         // 97 × 12
 QPixmap volumeKnob();          // 30 × 8, its magenta pixels made transparent
+QImage lockBackground();       // 450 × 450, the idle lock's logo on white
 
 // A copy of the image in which every pixel of exactly this colour is fully transparent.
 QImage withColourKey(const QImage& image, QRgb key);

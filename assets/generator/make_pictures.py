@@ -7,6 +7,8 @@
   assets/pictures/volume_knob.bmp       30×8 24-bpp BMP, a pill on #ff00ff (the transparent colour)
   assets/cursors/star_<colour>.cur      32×32 32-bpp cursors, hot spot (3, 2): an arrow with a star
   packaging/icons/qelvo-<size>.png      the program icon at 32, 48 and 256 pixels (desktop menu)
+  assets/pictures/lock_background.jpg   450×450 JPEG, the idle lock's logo on white: a padlock with sound arcs
+  assets/cursors/no_entry.cur           32×32 32-bpp cursor, hot spot (0, 0): a red no-entry sign
 
 Needs python3 and ImageMagick's `convert` (for the JPEG encoding only).
 """
@@ -328,6 +330,73 @@ def png_file(rows):
             + chunk(b"IEND", b""))
 
 
+def lock_background():
+    """White, with a soft olive padlock in the middle and sound arcs on either side."""
+    size = 450
+    cx, cy = 225.0, 240.0
+    body = (cx - 80, cy - 20, cx + 80, cy + 105)  # left, top, right, bottom
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            r, g, b = 255.0, 255.0, 255.0
+            # shackle: a half ring above the body
+            dist = math.hypot(px - cx, py - (cy - 20))
+            if py <= cy - 20 + 2 and abs(dist - 55) <= 13:
+                a = max(0.0, min(1.0, 13.5 - abs(dist - 55)))
+                r, g, b = (r * (1 - a) + 150 * a, g * (1 - a) + 165 * a, b * (1 - a) + 120 * a)
+            elif cy - 20 - 2 < py < cy - 20 + 14 and abs(abs(px - cx) - 55) <= 13:
+                r, g, b = 150, 165, 120
+            # body: rounded rectangle with a vertical gradient
+            qx = max(body[0] + 14 - px, px - (body[2] - 14), 0)
+            qy = max(body[1] + 14 - py, py - (body[3] - 14), 0)
+            d = math.hypot(qx, qy) - 14
+            a = max(0.0, min(1.0, 0.5 - d))
+            if a:
+                t = (py - body[1]) / (body[3] - body[1])
+                br, bg, bb = 175 - 45 * t, 195 - 50 * t, 130 - 40 * t
+                r, g, b = (r * (1 - a) + br * a, g * (1 - a) + bg * a, b * (1 - a) + bb * a)
+                # keyhole
+                k = math.hypot(px - cx, py - (cy + 30))
+                if k < 12 or (abs(px - cx) < 5 and cy + 30 <= py < cy + 70):
+                    r, g, b = 250, 250, 240
+            # sound arcs left and right of the lock
+            for side in (-1, 1):
+                for rad in (120, 150, 180):
+                    dd = math.hypot(px - cx, py - (cy + 40))
+                    ang = math.atan2(py - (cy + 40), (px - cx) * side)
+                    if abs(ang) < 0.55:
+                        a = max(0.0, min(1.0, 3.5 - abs(dd - rad))) * (1 - abs(ang) / 0.55) ** 0.5
+                        if a:
+                            r, g, b = (r * (1 - a) + 164 * a, g * (1 - a) + 185 * a, b * (1 - a) + 127 * a)
+            row.append((r, g, b))
+        rows.append(row)
+    return rows
+
+
+def no_entry_cursor():
+    """A red disc with a white bar, filling the cursor from its top-left corner (the hot spot)."""
+    rows = []
+    for y in range(32):
+        row = []
+        for x in range(32):
+            px, py = x + 0.5, y + 0.5
+            d = math.hypot(px - 15.5, py - 15.5)
+            px_ = (0.0, 0.0, 0.0, 0.0)
+            edge = max(0.0, min(1.0, 15.0 - d))
+            if edge:
+                px_ = over(px_, (0.35, 0.0, 0.0, edge))
+                disc = max(0.0, min(1.0, 13.8 - d))
+                if disc:
+                    px_ = over(px_, (0.85, 0.08, 0.08, disc))
+                    if abs(py - 15.5) <= 3 and abs(px - 15.5) <= 9.5:
+                        px_ = over(px_, (1.0, 1.0, 1.0, 1.0))
+            row.append(px_)
+        rows.append(row)
+    return rows
+
+
 def main():
     os.makedirs(PICTURES, exist_ok=True)
     os.makedirs(CURSORS, exist_ok=True)
@@ -344,6 +413,9 @@ def main():
     for name, colour in STAR_COLOURS.items():
         with open(os.path.join(CURSORS, f"star_{name}.cur"), "wb") as f:
             f.write(icon_file(cursor_pixels(colour), HOT_SPOT))
+    write_jpeg(os.path.join(PICTURES, "lock_background.jpg"), lock_background())
+    with open(os.path.join(CURSORS, "no_entry.cur"), "wb") as f:
+        f.write(icon_file(no_entry_cursor(), (0, 0)))
     print("pictures and cursors written")
 
 

@@ -1,0 +1,224 @@
+// The idle lock's flow on a recorded window: lock, cancel, unlock, keep in front.
+#include "tools/idle_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/fakes/memory_settings.h"
+#include "tests/fakes/recording_message_box.h"
+#include "tools/lock_password.h"
+
+namespace qelvo::tools {
+namespace {
+
+// The window as the lock sees it: the entries' texts, and every change as one line.
+class RecordedWindow : public IdleLockControls {
+ public:
+  std::map<std::string, std::string, std::less<>> texts;
+  std::vector<std::string> calls;
+  bool topmost = false;
+  WindowRect where{500, 400, 270, 119};
+
+  std::string text(std::string_view entry) override {
+    const auto found = texts.find(entry);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  void setText(std::string_view control, const std::string& text) override {
+    texts[std::string(control)] = text;
+    calls.push_back("text " + std::string(control) + "=" + text);
+  }
+  void setVisible(std::string_view control, bool visible) override {
+    calls.push_back((visible ? "show " : "hide ") + std::string(control));
+  }
+  void setMasked(std::string_view entry) override { calls.push_back("mask " + std::string(entry)); }
+  void removeFrame() override { calls.push_back("frameless"); }
+  void startTimer(std::string_view timer, int periodMs) override {
+    calls.push_back("timer " + std::string(timer) + " " + std::to_string(periodMs));
+  }
+  void destroyWindow() override { calls.push_back("destroy"); }
+  bool isTopmost() override { return topmost; }
+  void setTopmost() override {
+    topmost = true;
+    calls.push_back("topmost");
+  }
+  WindowRect rect() override { return where; }
+  void setRect(const WindowRect& r) override {
+    where = r;
+    calls.push_back("rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
+                    "x" + std::to_string(r.height));
+  }
+  WindowRect screen() override { return {0, 0, 1024, 768}; }
+};
+
+struct Lock {
+  RecordedWindow window;
+  fakes::RecordingMessageBox messages;
+  fakes::MemorySettings settings;
+  IdleLock lock{window, messages, settings};
+
+  void type(const std::string& entry, const std::string& repeat) {
+    window.texts["编辑框1"] = entry;
+    window.texts["编辑框2"] = repeat;
+  }
+  std::string stored() { return settings.values[{"挂机工具", "密码"}]; }
+  std::vector<std::string> messageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : messages.messages) texts.push_back(m.text + " | " + m.title);
+    return texts;
+  }
+  void lockWith(const std::string& password) {
+    type(password, password);
+    lock.lock();
+    ASSERT_EQ(lock.state(), IdleLock::State::Cover);
+    window.calls.clear();
+  }
+};
+
+TEST(IdleLock, LockStoresTheHashAndTurnsIntoTheCoverStepByStep) {
+  Lock l;
+  l.type("Pa55 word", "Pa55 word");
+  l.lock.lock();
+  EXPECT_TRUE(l.messages.messages.empty());
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Cover);
+  EXPECT_TRUE(l.stored().starts_with("$argon2id$"));
+  EXPECT_EQ(l.stored().find("Pa55"), std::string::npos);
+  EXPECT_EQ(lock_password::check("Pa55 word", l.stored()), lock_password::Verdict::Match);
+  const std::vector<std::string> expected = {
+      "frameless",         "text 透明标签1=请输入密码：", "text 编辑框1=", "hide 编辑框2", "hide 透明标签2",
+      "hide 按钮1",        "hide 按钮2",                  "show 按钮3",    "text 编辑框2=", "mask 编辑框1", "text 透明标签3=此机器正在挂机，请勿动",
+      "timer 时钟1 10"};
+  EXPECT_EQ(l.window.calls, expected);
+  // The dialog's own controls do not move: the first tick makes the cover.
+  EXPECT_EQ(l.window.where, (WindowRect{500, 400, 270, 119}));
+}
+
+// The entries that keep the dialog up, each with its message; nothing is stored or changed.
+TEST(IdleLock, EntriesThatDoNotLock) {
+  const struct {
+    const char* entry;
+    const char* repeat;
+    const char* message;
+  } cases[] = {
+      {"", "", "请设置密码 | 提示："},
+      {"", "x", "请设置密码 | 提示："},
+      {"a", "A", "对不起，两次密码输入不一致，请重新设置！ | 提示："},
+      {"abc", "", "对不起，两次密码输入不一致，请重新设置！ | 提示："},
+      {"abc", "abc ", "对不起，两次密码输入不一致，请重新设置！ | 提示："},
+      {"密码", "密碼", "对不起，两次密码输入不一致，请重新设置！ | 提示："},
+  };
+  for (const auto& c : cases) {
+    Lock l;
+    l.type(c.entry, c.repeat);
+    l.lock.lock();
+    EXPECT_EQ(l.messageTexts(), std::vector<std::string>{c.message}) << c.entry << "/" << c.repeat;
+    EXPECT_EQ(l.lock.state(), IdleLock::State::Dialog);
+    EXPECT_TRUE(l.window.calls.empty()) << c.entry;
+    EXPECT_TRUE(l.settings.writes.empty()) << c.entry;
+    EXPECT_EQ(l.window.texts["编辑框1"], c.entry);  // both boxes keep their text
+    EXPECT_EQ(l.window.texts["编辑框2"], c.repeat);
+  }
+}
+
+// A settings file that cannot be written: the dialog stays and says so, rather than putting
+// up a cover that the new password cannot open.
+TEST(IdleLock, PasswordThatCannotBeStoredDoesNotLock) {
+  for (const char* before : {"", "old plain", "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$abc"}) {
+    Lock l;
+    if (*before) l.settings.values[{"挂机工具", "密码"}] = before;
+    l.settings.refuseWrites = true;
+    l.type("new", "new");
+    l.lock.lock();
+    EXPECT_EQ(l.messageTexts(), std::vector<std::string>{"密码保存失败，无法锁定！ | 提示："}) << before;
+    EXPECT_EQ(l.lock.state(), IdleLock::State::Dialog);
+    EXPECT_TRUE(l.window.calls.empty());
+    EXPECT_EQ(l.stored(), before);
+  }
+}
+
+TEST(IdleLock, CancelDestroysWithoutStoring) {
+  Lock l;
+  l.type("abc", "abc");
+  l.lock.cancel();
+  EXPECT_EQ(l.window.calls, std::vector<std::string>{"destroy"});
+  EXPECT_TRUE(l.settings.writes.empty());
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Closed);
+}
+
+TEST(IdleLock, WrongPasswordShowsTheErrorAndKeepsTheCoverRightOneDestroys) {
+  Lock l;
+  l.lockWith("abc");
+  const auto writes = l.settings.writes.size();
+  for (const char* wrong : {"", "ABC", "abc ", "ab"}) {
+    l.window.texts["编辑框1"] = wrong;
+    l.lock.unlock();
+    EXPECT_EQ(l.lock.state(), IdleLock::State::Cover) << wrong;
+    EXPECT_EQ(l.window.texts["编辑框1"], wrong);  // the entry keeps the wrong text
+  }
+  EXPECT_EQ(l.window.calls, std::vector<std::string>(4, "text 透明标签3=您输入的密码有误，请重新输入！"));
+  EXPECT_EQ(l.settings.writes.size(), writes);
+  EXPECT_TRUE(l.messages.messages.empty());
+
+  l.window.calls.clear();
+  l.window.texts["编辑框1"] = "abc";
+  l.lock.unlock();
+  EXPECT_EQ(l.window.calls, std::vector<std::string>{"destroy"});
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Closed);
+  EXPECT_EQ(l.settings.writes.size(), writes);  // a hash stays as it is
+}
+
+// A plain password of an earlier version opens the cover once and is then stored hashed.
+TEST(IdleLock, PlainStoredPasswordIsReplacedByItsHashOnMatch) {
+  Lock l;
+  l.lockWith("new");
+  l.settings.values[{"挂机工具", "密码"}] = "Old Pass";  // as an earlier version wrote it
+  l.window.texts["编辑框1"] = "old pass";
+  l.lock.unlock();
+  EXPECT_EQ(l.stored(), "Old Pass");  // no match, nothing rewritten
+  l.window.texts["编辑框1"] = "Old Pass";
+  l.lock.unlock();
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Closed);
+  EXPECT_TRUE(l.stored().starts_with("$argon2id$"));
+  EXPECT_EQ(lock_password::check("Old Pass", l.stored()), lock_password::Verdict::Match);
+}
+
+TEST(IdleLock, KeepInFrontChangesOnlyWhatIsOff) {
+  Lock l;
+  l.lock.keepInFront();  // the dialog is left alone
+  EXPECT_TRUE(l.window.calls.empty());
+
+  l.lockWith("abc");
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"topmost", "rect 0,0 1024x768"}));
+  l.window.calls.clear();
+  for (int i = 0; i < 3; ++i) l.lock.keepInFront();  // already in place: nothing to do
+  EXPECT_TRUE(l.window.calls.empty());
+
+  l.window.where = {30, 0, 1024, 768};  // moved
+  l.lock.keepInFront();
+  l.window.topmost = false;  // lowered
+  l.lock.keepInFront();
+  l.window.where = {0, 0, 800, 768};  // resized
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"rect 0,0 1024x768", "topmost", "rect 0,0 1024x768"}));
+}
+
+// Buttons of the other state do nothing (a hidden button cannot be clicked, but a handler
+// must not depend on it).
+TEST(IdleLock, ActionsOfTheOtherStateDoNothing) {
+  Lock l;
+  l.type("abc", "abc");
+  l.lock.unlock();
+  EXPECT_TRUE(l.window.calls.empty());
+  l.lockWith("abc");
+  l.type("abc", "abc");
+  l.lock.lock();
+  l.lock.cancel();
+  EXPECT_TRUE(l.window.calls.empty());
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Cover);
+}
+
+}  // namespace
+}  // namespace qelvo::tools

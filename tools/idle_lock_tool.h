@@ -1,0 +1,33 @@
+#pragma once
+// 挂机工具1 of the tools page: opens the idle-lock window (one at most) and binds its events
+// to the idle lock.
+#include <QPointer>
+
+#include "platform/message_box.h"
+#include "platform/window_stacking.h"
+#include "settings/settings_store.h"
+#include "ui/idle_lock_window.h"
+
+namespace qelvo::tools {
+
+class IdleLockTool {
+ public:
+  IdleLockTool(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking);
+  ~IdleLockTool();
+  IdleLockTool(const IdleLockTool&) = delete;
+  IdleLockTool& operator=(const IdleLockTool&) = delete;
+
+  // Opens the window as the set-password dialog, centred, without a parent; a window that
+  // exists already is restored or activated instead.
+  void open();
+  // The open window, or nullptr.
+  ui::IdleLockWindow* window() const { return window_.data(); }
+
+ private:
+  platform::MessageBox& messages_;
+  settings::Store& settings_;
+  platform::WindowStacking& stacking_;
+  QPointer<ui::IdleLockWindow> window_;
+};
+
+}  // namespace qelvo::tools

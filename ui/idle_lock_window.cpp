@@ -1,0 +1,302 @@
+#include "ui/idle_lock_window.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "ui/background_rule.h"
+#include "ui/cursors.h"
+#include "ui/fonts.h"
+#include "ui/idle_lock_layout.h"
+#include "ui/pictures.h"
+#include "ui/transparent_label.h"
+
+namespace qelvo::ui {
+namespace {
+
+namespace layout = idle_lock_layout;
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QRect qrect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
+
+QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// A caption without system menu or caption buttons; a tool window has no taskbar entry.
+constexpr auto kDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr int kFrameProbeMs = 25;
+constexpr int kFrameProbeAttempts = 120;  // about three seconds
+
+}  // namespace
+
+IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, QWidget* parent)
+    : QWidget(parent, kDialogFlags), handlers_(handlers) {
+  setObjectName(QStringLiteral("挂机工具窗口"));
+  setWindowTitle(qs(layout::kTitle));
+  setWindowIcon(pictures::programIcon());
+  setCursor(cursorFor(CursorKind::NoEntry));
+  setFixedSize(layout::kDefaultClientWidth, layout::kDefaultClientHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  background_ = pictures::lockBackground();
+  buildControls();
+  bindEvents();
+}
+
+void IdleLockWindow::buildControls() {
+  // The table lists the top of the stack first; a widget created later lies above its
+  // earlier siblings, so create from the bottom up.
+  std::vector<const ControlSpec*> order;
+  for (const ControlSpec& spec : layout::controls()) order.push_back(&spec);
+  std::reverse(order.begin(), order.end());
+  for (const ControlSpec* spec : order) {
+    if (spec->kind == ControlKind::Timer) {
+      timer_ = new QTimer(this);
+      timer_->setObjectName(qs(spec->name));
+      continue;
+    }
+    QWidget* widget = nullptr;
+    switch (spec->kind) {
+      case ControlKind::TransparentLabel: {
+        auto* label = new TransparentLabel(this);
+        label->setTextFont(fontFor(spec->font));
+        label->setFixedCells(songIsStandIn());
+        label->setTextColour(qcolour(spec->colour));
+        label->setText(qs(spec->caption));
+        label->setLayoutRect(qrect(spec->rect));
+        label->setHitCursor(cursorFor(spec->cursor));
+        widget = label;
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* button = new QPushButton(qs(spec->caption), this);
+        button->setFont(fontFor(spec->font));
+        button->setGeometry(qrect(spec->rect));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(cursorFor(spec->cursor));
+        widget = button;
+        break;
+      }
+      case ControlKind::PasswordBox: {
+        auto* edit = new QLineEdit(this);
+        edit->setFont(fontFor(spec->font));
+        edit->setGeometry(qrect(spec->rect));
+        edit->setFrame(true);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, qcolour(spec->colour));
+        palette.setColor(QPalette::Base, Qt::white);
+        edit->setPalette(palette);
+        widget = edit;
+        break;
+      }
+      default:
+        break;  // no other kinds in this window
+    }
+    if (!widget) continue;
+    widget->setObjectName(qs(spec->name));
+    if (!spec->visible) widget->hide();
+    controls_.insert(widget->objectName(), widget);
+  }
+  for (const ControlSpec& spec : layout::controls()) {
+    if (spec.kind == ControlKind::PasswordBox) setMasked(qs(spec.name));
+  }
+  // Tab goes from the first entry down the dialog.
+  QWidget::setTabOrder(control(qs(layout::kEntry)), control(qs(layout::kRepeat)));
+  QWidget::setTabOrder(control(qs(layout::kRepeat)), control(qs(layout::kLock)));
+  QWidget::setTabOrder(control(qs(layout::kLock)), control(qs(layout::kCancel)));
+}
+
+void IdleLockWindow::bindEvents() {
+  for (const layout::Binding& binding : layout::bindings()) {
+    auto run = [this, action = binding.action] {
+      switch (action) {
+        case layout::Action::Lock: handlers_.lock(); break;
+        case layout::Action::Cancel: handlers_.cancel(); break;
+        case layout::Action::Unlock: handlers_.unlock(); break;
+        case layout::Action::KeepInFront: handlers_.keepInFront(); break;
+      }
+    };
+    if (binding.trigger == Trigger::Tick && timer_ && timer_->objectName() == qs(binding.control)) {
+      connect(timer_, &QTimer::timeout, this, run);
+    } else if (auto* button = qobject_cast<QPushButton*>(control(qs(binding.control)));
+               button && binding.trigger == Trigger::Clicked) {
+      connect(button, &QPushButton::clicked, this, run);
+    }
+  }
+}
+
+QWidget* IdleLockWindow::control(const QString& name) const { return controls_.value(name, nullptr); }
+
+QString IdleLockWindow::text(const QString& name) const {
+  QWidget* widget = control(name);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+  if (auto* label = qobject_cast<TransparentLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+  return {};
+}
+
+void IdleLockWindow::setText(const QString& name, const QString& text) {
+  QWidget* widget = control(name);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
+  if (auto* label = qobject_cast<TransparentLabel*>(widget)) label->setText(text);
+}
+
+void IdleLockWindow::setControlVisible(const QString& name, bool visible) {
+  if (QWidget* widget = control(name)) widget->setVisible(visible);
+}
+
+void IdleLockWindow::setMasked(const QString& name) {
+  auto* edit = qobject_cast<QLineEdit*>(control(name));
+  if (!edit) return;
+  edit->setEchoMode(QLineEdit::Password);
+  if (!edit->styleSheet().contains(QStringLiteral("lineedit-password-character"))) {
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+  }
+}
+
+// Window flags change in place on a shown window (QWidget::setWindowFlags would hide and
+// re-create it): the widget records them, its window hands them to the window system.
+void IdleLockWindow::removeFrame() {
+  const Qt::WindowFlags flags = windowFlags() | Qt::FramelessWindowHint;
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (QWindow* handle = windowHandle()) {
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
+bool IdleLockWindow::frameless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
+
+void IdleLockWindow::setTopmost() {
+  if (topmost()) return;
+  const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+  if (QWindow* handle = windowHandle()) {
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
+bool IdleLockWindow::topmost() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void IdleLockWindow::startTimer(int periodMs) {
+  if (timer_) timer_->start(periodMs);
+}
+
+bool IdleLockWindow::timerRunning() const { return timer_ && timer_->isActive(); }
+
+int IdleLockWindow::timerPeriod() const { return timer_ && timer_->isActive() ? timer_->interval() : 0; }
+
+void IdleLockWindow::raiseCreated() { handlers_.windowCreated(); }
+
+void IdleLockWindow::showCentred() {
+  centre();
+  show();
+  centred_ = true;
+  fitFrame(kFrameProbeAttempts);
+}
+
+void IdleLockWindow::bringForward() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+QPoint IdleLockWindow::centredPosition() const {
+  const QScreen* where = screen();
+  if (!where) return pos();
+  const QRect area = where->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize outer = frame.width() > width() || frame.height() > height()
+                          ? frame.size()
+                          : QSize(layout::kOuterWidth, layout::kOuterHeight);
+  return {area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2};
+}
+
+void IdleLockWindow::centre() { move(centredPosition()); }
+
+// Once the window manager reports the frame's extents, size the client area so that client
+// plus frame is the designed outer size.
+void IdleLockWindow::fitFrame(int attemptsLeft) {
+  if (frameless()) return;
+  const QWindow* handle = windowHandle();
+  const QMargins margins = handle ? handle->frameMargins() : QMargins();
+  if (!margins.isNull()) {
+    const QSize client(layout::kOuterWidth - margins.left() - margins.right(),
+                       layout::kOuterHeight - margins.top() - margins.bottom());
+    if (client.isValid() && client != size()) setFixedSize(client);
+    centre();
+    return;
+  }
+  if (attemptsLeft > 0 && isVisible()) {
+    QTimer::singleShot(kFrameProbeMs, this, [this, attemptsLeft] { fitFrame(attemptsLeft - 1); });
+  }
+}
+
+// The cover answers a move, a resize or the loss of the focus at once, not only on its next
+// tick; the dialog is not movable and goes back to the centre.
+void IdleLockWindow::placementChanged() {
+  if (timerRunning()) {
+    if (keepQueued_) return;
+    keepQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      keepQueued_ = false;
+      if (timerRunning()) handlers_.keepInFront();
+    });
+  } else if (centred_ && !frameless() && isVisible() && pos() != centredPosition()) {
+    if (centreQueued_) return;
+    centreQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      centreQueued_ = false;
+      if (!frameless() && !timerRunning()) centre();
+    });
+  }
+}
+
+void IdleLockWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  placementChanged();
+}
+
+void IdleLockWindow::resizeEvent(QResizeEvent* event) {
+  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
+  if (target.width > 0 && target.height > 0) {
+    scaledBackground_ = target.width == background_.width() && target.height == background_.height()
+                            ? QPixmap::fromImage(background_)
+                            : QPixmap::fromImage(background_.scaled(target.width, target.height,
+                                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  QWidget::resizeEvent(event);
+  placementChanged();
+}
+
+void IdleLockWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && timerRunning()) placementChanged();
+}
+
+void IdleLockWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), qcolour(layout::kBackgroundColour));
+  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
+  if (!scaledBackground_.isNull()) painter.drawPixmap(target.left, target.top, scaledBackground_);
+}
+
+void IdleLockWindow::closeEvent(QCloseEvent* event) {
+  // Alt+F4 and the window manager's close are refused in every state; the idle lock
+  // destroys the window itself.
+  event->ignore();
+}
+
+}  // namespace qelvo::ui

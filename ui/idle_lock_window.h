@@ -1,0 +1,73 @@
+#pragma once
+// The idle-lock window, built from its layout table: a small fixed dialog with a caption, on
+// white with the lock picture, that the idle lock can turn into a frameless cover. Close
+// requests are refused; the window goes only when its owner destroys it.
+
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include "ui/idle_lock_handlers.h"
+
+class QTimer;
+
+namespace qelvo::ui {
+
+class IdleLockWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit IdleLockWindow(IdleLockHandlers& handlers, QWidget* parent = nullptr);
+
+  QWidget* control(const QString& name) const;  // by object name, nullptr if none
+  QString text(const QString& name) const;      // of an entry, label or button
+  void setText(const QString& name, const QString& text);
+  void setControlVisible(const QString& name, bool visible);
+  void setMasked(const QString& name);  // the entry shows "*" for each character
+
+  // Takes away caption and frame, and lets the window take any size.
+  void removeFrame();
+  bool frameless() const;
+  void setTopmost();
+  bool topmost() const;
+
+  void startTimer(int periodMs);  // 时钟1
+  bool timerRunning() const;
+  int timerPeriod() const;
+
+  // Raises the window's created event (every control exists).
+  void raiseCreated();
+  // Shows the window centred on its screen, sized so that its frame makes the designed
+  // outer size once the window manager reports it.
+  void showCentred();
+  // A minimised window is restored, a shown one activated.
+  void bringForward();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindEvents();
+  void fitFrame(int attemptsLeft);
+  QPoint centredPosition() const;
+  void centre();
+  void placementChanged();
+
+  IdleLockHandlers& handlers_;
+  QHash<QString, QWidget*> controls_;
+  QTimer* timer_ = nullptr;
+  QImage background_;
+  QPixmap scaledBackground_;
+  bool keepQueued_ = false;
+  bool centreQueued_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace qelvo::ui
