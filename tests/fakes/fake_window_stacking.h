@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_stacking.h"
+
+namespace qelvo::fakes {
+
+// A stacking order that tests set: a window is on top until `covered` says otherwise, and a
+// raise puts it back on top.
+class FakeWindowStacking : public platform::WindowStacking {
+ public:
+  bool isOnTop(std::uintptr_t window) override {
+    ++queries;
+    return !covered || window != coveredWindow;
+  }
+  void raiseToTop(std::uintptr_t window) override {
+    raises.push_back(window);
+    if (window == coveredWindow) covered = false;
+  }
+  void cover(std::uintptr_t window) {
+    covered = true;
+    coveredWindow = window;
+  }
+
+  bool covered = false;
+  std::uintptr_t coveredWindow = 0;
+  std::vector<std::uintptr_t> raises;
+  int queries = 0;
+};
+
+}  // namespace qelvo::fakes
