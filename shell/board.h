@@ -89,8 +89,8 @@ class Board : public ui::BoardHandlers {
   void hideWindow() override;
   void exitProgram() override;
 
-  // The tools' labels. Until a tool is built its label only logs (qelvo.tools) that it is
-  // not available yet.
+  // The tools' labels: 挂机工具1 opens the idle lock; until the other tools are built their
+  // labels only log (qelvo.tools) that they are not available yet.
   void openIdleLock() override;
   void openNotepad() override;
   void startRecorder() override;

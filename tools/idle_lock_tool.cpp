@@ -17,7 +17,13 @@ class Session : public ui::IdleLockHandlers, public IdleLockControls {
  public:
   Session(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking)
       : stacking_(stacking), lock_(*this, messages, settings) {}
-  void attach(ui::IdleLockWindow* window) { window_ = window; }
+  ~Session() override { stacking_.setChangeHandler({}); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  void attach(ui::IdleLockWindow* window) {
+    window_ = window;
+    stacking_.setChangeHandler([window] { window->stackingChanged(); });
+  }
 
   // ui::IdleLockHandlers
   void windowCreated() override { ui::olive::applyOliveLookEverywhere(); }

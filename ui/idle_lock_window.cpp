@@ -244,16 +244,14 @@ void IdleLockWindow::fitFrame(int attemptsLeft) {
   }
 }
 
-// The cover answers a move, a resize or the loss of the focus at once, not only on its next
-// tick; the dialog is not movable and goes back to the centre.
+// The cover answers a move, a resize or a change of the stacking order at once, not only on
+// its next tick; the dialog is not movable and goes back to the centre.
 void IdleLockWindow::placementChanged() {
   if (timerRunning()) {
-    if (keepQueued_) return;
-    keepQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      keepQueued_ = false;
-      if (timerRunning()) handlers_.keepInFront();
-    });
+    if (keeping_) return;
+    keeping_ = true;
+    handlers_.keepInFront();
+    keeping_ = false;
   } else if (centred_ && !frameless() && isVisible() && pos() != centredPosition()) {
     if (centreQueued_) return;
     centreQueued_ = true;
@@ -262,6 +260,10 @@ void IdleLockWindow::placementChanged() {
       if (!frameless() && !timerRunning()) centre();
     });
   }
+}
+
+void IdleLockWindow::stackingChanged() {
+  if (timerRunning()) placementChanged();
 }
 
 void IdleLockWindow::moveEvent(QMoveEvent* event) {

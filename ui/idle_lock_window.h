@@ -44,6 +44,9 @@ class IdleLockWindow : public QWidget {
   void showCentred();
   // A minimised window is restored, a shown one activated.
   void bringForward();
+  // The stacking order of the screen's windows changed: while 时钟1 runs, the window asks
+  // to keep in front at once.
+  void stackingChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +68,7 @@ class IdleLockWindow : public QWidget {
   QTimer* timer_ = nullptr;
   QImage background_;
   QPixmap scaledBackground_;
-  bool keepQueued_ = false;
+  bool keeping_ = false;
   bool centreQueued_ = false;
   bool centred_ = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/window_stacking.h"
@@ -18,15 +20,19 @@ class FakeWindowStacking : public platform::WindowStacking {
     raises.push_back(window);
     if (window == coveredWindow) covered = false;
   }
+  void setChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
+  // Another window now lies above this one; the change is announced.
   void cover(std::uintptr_t window) {
     covered = true;
     coveredWindow = window;
+    if (onChange) onChange();
   }
 
   bool covered = false;
   std::uintptr_t coveredWindow = 0;
   std::vector<std::uintptr_t> raises;
   int queries = 0;
+  std::function<void()> onChange;
 };
 
 }  // namespace qelvo::fakes

@@ -1,0 +1,85 @@
+"""Figures of the idle lock's cover in the real board: the board's CPU while the cover is up
+(against the board without it and against the simplest Qt client doing the cover's work), and
+how long the cover takes to come back after another program moves it, resizes it or activates
+the board above it. 20 samples each, median and worst.
+
+    tests/desktop-session env QELVO_BIN_DIR=build/bin QELVO_TOOLS_DIR=build/e2e-tools \
+        PYTHONPATH=tests/e2e python3 tests/bench/idle_lock_cpu.py
+"""
+import os
+import statistics
+import subprocess
+import time
+
+import idle_lock_e2e as lock
+import qelvo_e2e as e2e
+
+SAMPLES = 20
+SAMPLE_SECONDS = 0.5
+BENCH_DIR = os.path.join(os.path.dirname(e2e.BIN_DIR.rstrip("/")), "bench")
+
+
+def shares(pid):
+    return [lock.cpu_share(pid, SAMPLE_SECONDS) * 100 for _ in range(SAMPLES)]
+
+
+def line(name, values, unit):
+    print(f"{name:<34} median {statistics.median(values):7.3f} {unit}   worst {max(values):7.3f} {unit}")
+
+
+def main():
+    e2e.require_desktop(sound=True)
+    floor = subprocess.Popen([os.path.join(BENCH_DIR, "bench_cover_floor")], stdout=subprocess.PIPE, text=True)
+    try:
+        assert floor.stdout.readline().strip() == "ready"
+        time.sleep(1.0)
+        floor_cpu = shares(floor.pid)
+    finally:
+        floor.terminate()
+        floor.wait(timeout=5)
+
+    with e2e.Board() as board:
+        time.sleep(1.0)
+        idle_cpu = shares(board.proc.pid)
+        cover = lock.lock_with(board, "bench")
+        time.sleep(1.0)
+        cover_cpu = shares(board.proc.pid)
+        e2e.run("wmctrl", "-i", "-r", board.window, "-b", "add,above")
+        restores = {"move": [], "resize": [], "activate": []}
+        seen = {"move": [], "resize": [], "activate": []}
+        unseen = {"move": 0, "resize": 0, "activate": 0}
+        for i in range(SAMPLES):
+            for action, args in (("move", ("move", str(50 + i), "40")), ("resize", ("resize", "500", str(300 + i))),
+                                 ("activate", ("activate", board.window))):
+                result = lock.probe(cover, *args)
+                if result["restored"] is None:
+                    raise AssertionError(f"{action}: the cover did not come back")
+                if result["restored"] == "unseen":
+                    unseen[action] += 1
+                    continue
+                if result["changed"] is not None and result["changed"] > result["restored"]:
+                    raise AssertionError(f"{action}: restored before the change was seen: {result}")
+                restores[action].append(result["restored"])
+                if result["changed"] is not None:
+                    seen[action].append(result["changed"])
+                time.sleep(0.05)
+
+    print(f"idle-lock cover, {SAMPLES} samples of {SAMPLE_SECONDS} s each (CPU in % of one core)")
+    line("board, cover up", cover_cpu, "%")
+    line("board, no cover", idle_cpu, "%")
+    line("floor: bare Qt window + 10 ms timer", floor_cpu, "%")
+    ratio = statistics.median(cover_cpu) / statistics.median(floor_cpu) if statistics.median(floor_cpu) else float("inf")
+    print(f"ratio board (cover up) / floor: {ratio:.2f}")
+    print("cover back in place and on top after another program's change (ms since its request)")
+    for action in restores:
+        if unseen[action]:
+            print(f"{action}: {unseen[action]} of {SAMPLES} changes were undone before the probe could see them")
+        if not restores[action]:
+            continue
+        line(f"{action}: restored", restores[action], "ms")
+        if seen[action]:
+            line(f"{action}: change first seen (floor)", seen[action], "ms")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,102 @@
+"""The idle lock in the real board: opening it, typing into its boxes, the cover's place on the
+screen and in the stacking order, and the board's CPU time. Shared by the end-to-end test and
+the CPU bench."""
+import glob
+import os
+import time
+
+import qelvo_e2e as e2e
+
+TITLE = "Qelvo音频挂机工具"
+OUTER_SIZE = (270, 119)
+# Client-area centres of the lock window's controls.
+ENTRY = (172, 20)      # 编辑框1
+REPEAT = (172, 45)     # 编辑框2
+LOCK = (190, 75)       # 按钮1
+CANCEL = (240, 75)     # 按钮2
+UNLOCK = (290, 20)     # 按钮3, on the cover
+STATUS = (322, 1, 454, 39)  # 透明标签3
+SETTING = ("挂机工具", "密码")
+
+
+def open_lock(board):
+    """Presses 挂机工具1 on the tools page; returns the lock window's id."""
+    e2e.click_control(board.window, "工具列表")
+    e2e.click_control(board.window, "挂机工具1")
+    return e2e.wait_for_window(TITLE, pid=board.proc.pid)
+
+
+def type_into(window, point, text):
+    """Clicks into an entry box, empties it and types the text."""
+    e2e.click(window, *point)
+    e2e.run("xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    if text:
+        e2e.run("xdotool", "type", "--delay", "5", text)
+
+
+def screen_size():
+    out = e2e.run("xdpyinfo").stdout
+    for line in out.splitlines():
+        if "dimensions:" in line:
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    raise AssertionError("no screen size")
+
+
+def is_cover(window):
+    """At 0, 0 with the screen's size, without a frame."""
+    x, y, w, h = e2e.window_geometry(window)
+    extents = e2e.frame_extents(window)
+    return (x, y, w, h) == (0, 0, *screen_size()) and (extents is None or not any(extents))
+
+
+def stacking():
+    """Window ids (ints) of the window manager's stacking list, bottom to top."""
+    value = e2e.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check=False).stdout
+    return [int(w.strip(), 16) for w in value.split("#", 1)[-1].split(",") if w.strip().startswith("0x")]
+
+
+def lock_with(board, password):
+    """Opens the lock, types the password twice, locks and waits for the full-screen cover."""
+    window = open_lock(board)
+    type_into(window, ENTRY, password)
+    type_into(window, REPEAT, password)
+    e2e.click(window, *LOCK)
+    e2e.wait_for(lambda: is_cover(window), 5, what="the full-screen cover")
+    return window
+
+
+def probe(cover, *action):
+    """Runs cover_probe: {'changed': ms, 'restored': ms} since the change was requested; 'unseen'
+    when the cover was back before the change could be seen; None for "never"."""
+    out = e2e.run(os.path.join(e2e.TOOLS_DIR, "cover_probe"), str(cover), *action, check=False).stdout
+    result = {"changed": None, "restored": None}
+    for line in out.split("\n"):
+        parts = line.split()
+        if len(parts) == 2 and parts[0] in result and parts[1] != "never":
+            result[parts[0]] = "unseen" if parts[1] == "unseen" else float(parts[1])
+    return result
+
+
+def restored_within(result, ms):
+    """The cover was back within `ms` of the change (or never seen out of place)."""
+    return result["restored"] == "unseen" or (result["restored"] is not None and result["restored"] <= ms)
+
+
+def cpu_seconds(pid):
+    """CPU time that all threads of the process have run, in seconds (scheduler nanoseconds)."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / 1e9
+
+
+def cpu_share(pid, seconds):
+    """Share of one core the process used over the next `seconds`."""
+    before, start = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / (time.monotonic() - start)
