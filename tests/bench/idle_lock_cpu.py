@@ -11,7 +11,7 @@ import statistics
 import subprocess
 import time
 
-import idle_lock_e2e as lock
+import e2e_idle_lock as lock
 import qelvo_e2e as e2e
 
 SAMPLES = 20

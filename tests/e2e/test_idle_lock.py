@@ -2,7 +2,7 @@
 board that takes back its place at once, F1 under the cover, the wrong and the right password,
 close requests refused, and the board's CPU while the cover is up."""
 import qelvo_e2e as e
-import idle_lock_e2e as lock
+import e2e_idle_lock as lock
 
 e.require_desktop(sound=True)
 

@@ -9,13 +9,15 @@
 //           "bindings": [{"control", "trigger", "action", "argument", "loop"}…]},
 //  "recorder": {"title": …, "outer": [w, h],
 //               "controls": [{"name", "rect" (the chart's in its frame), "caption"}…],
-//               "lists": {name: [[text, value]…]}}}
+//               "lists": {name: [[text, value]…]}},
+//  "idle_lock": {"title": …, "outer": [w, h], "controls": [as above, "page" always null]}}
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "recorder/recorder_layout.h"
+#include "ui/idle_lock_layout.h"
 #include "ui/layout_types.h"
 #include "ui/main_window_layout.h"
 
@@ -48,6 +50,9 @@ const char* kindName(ControlKind kind) {
     case ControlKind::Label: return "Label";
     case ControlKind::SystemVolume: return "SystemVolume";
     case ControlKind::PageContainer: return "PageContainer";
+    case ControlKind::PushButton: return "PushButton";
+    case ControlKind::PasswordBox: return "PasswordBox";
+    case ControlKind::Timer: return "Timer";
   }
   return "?";
 }
@@ -57,6 +62,8 @@ const char* triggerName(Trigger trigger) {
     case Trigger::LeftPressed: return "LeftPressed";
     case Trigger::LeftReleased: return "LeftReleased";
     case Trigger::MouseMoved: return "MouseMoved";
+    case Trigger::Clicked: return "Clicked";
+    case Trigger::Tick: return "Tick";
   }
   return "?";
 }
@@ -143,9 +150,24 @@ std::string recorderWindow() {
   return out;
 }
 
+std::string idleLockWindow() {
+  namespace layout = idle_lock_layout;
+  std::string out = "{\"title\": " + quoted(layout::kTitle) + ", \"outer\": [" + std::to_string(layout::kOuterWidth) +
+                    ", " + std::to_string(layout::kOuterHeight) + "],\n  \"controls\": [";
+  bool first = true;
+  for (const ControlSpec& c : layout::controls()) {
+    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) + ", \"kind\": \"" +
+           kindName(c.kind) + "\", \"page\": null, \"rect\": " + rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) +
+           ", \"caption\": " + quoted(c.caption) + ", \"visible\": " + (c.visible ? "true" : "false") + "}";
+    first = false;
+  }
+  return out + "]}";
+}
+
 }  // namespace
 
 int main() {
-  std::printf("{\"main\": %s,\n\"recorder\": %s}\n", mainWindow().c_str(), recorderWindow().c_str());
+  std::printf("{\"main\": %s,\n\"recorder\": %s,\n\"idle_lock\": %s}\n", mainWindow().c_str(), recorderWindow().c_str(),
+              idleLockWindow().c_str());
   return 0;
 }

@@ -7,15 +7,24 @@ import time
 
 import qelvo_e2e as e2e
 
-TITLE = "Qelvo音频挂机工具"
-OUTER_SIZE = (270, 119)
+LAYOUT = e2e.LAYOUTS["idle_lock"]
+TITLE = LAYOUT["title"]
+OUTER_SIZE = tuple(LAYOUT["outer"])
+RECTS = {c["name"]: tuple(c["rect"]) for c in LAYOUT["controls"]}
+
+
+def centre(name):
+    x, y, w, h = RECTS[name]
+    return (x + w // 2, y + h // 2)
+
+
 # Client-area centres of the lock window's controls.
-ENTRY = (172, 20)      # 编辑框1
-REPEAT = (172, 45)     # 编辑框2
-LOCK = (190, 75)       # 按钮1
-CANCEL = (240, 75)     # 按钮2
-UNLOCK = (290, 20)     # 按钮3, on the cover
-STATUS = (322, 1, 454, 39)  # 透明标签3
+ENTRY = centre("编辑框1")
+REPEAT = centre("编辑框2")
+LOCK = centre("按钮1")
+CANCEL = centre("按钮2")
+UNLOCK = centre("按钮3")  # on the cover
+STATUS = RECTS["透明标签3"]
 SETTING = ("挂机工具", "密码")
 
 
