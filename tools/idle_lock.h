@@ -21,8 +21,10 @@ inline constexpr const char* kStoreFailedText = "密码保存失败，无法锁�
 inline constexpr const char* kUnlockPromptText = "请输入密码：";
 inline constexpr const char* kLockedText = "此机器正在挂机，请勿动";
 inline constexpr const char* kWrongPasswordText = "您输入的密码有误，请重新输入！";
-// The cover's timer: as often as the GUI timer sensibly allows; each tick is cheap.
-inline constexpr int kCoverTickMs = 10;
+// The cover's timer. Moves, resizes and changes of the stacking order are answered at once
+// as they are reported; the tick catches anything not reported and costs a wake-up each
+// time (at 10 ms the wake-ups alone took about 1 % of a core on a busy machine).
+inline constexpr int kCoverTickMs = 20;
 
 struct WindowRect {
   int left = 0;

@@ -16,6 +16,7 @@ import qelvo_e2e as e2e
 
 SAMPLES = 20
 SAMPLE_SECONDS = 0.5
+TICK_MS = 20  # the cover's timer (tools/idle_lock.h)
 BENCH_DIR = os.path.join(os.path.dirname(e2e.BIN_DIR.rstrip("/")), "bench")
 
 
@@ -23,20 +24,26 @@ def shares(pid):
     return [lock.cpu_share(pid, SAMPLE_SECONDS) * 100 for _ in range(SAMPLES)]
 
 
+def floor_shares(period_ms):
+    floor = subprocess.Popen([os.path.join(BENCH_DIR, "bench_cover_floor"), str(period_ms)], stdout=subprocess.PIPE,
+                             text=True)
+    try:
+        assert floor.stdout.readline().strip() == "ready"
+        time.sleep(1.0)
+        return shares(floor.pid)
+    finally:
+        floor.terminate()
+        floor.wait(timeout=5)
+
+
 def line(name, values, unit):
-    print(f"{name:<34} median {statistics.median(values):7.3f} {unit}   worst {max(values):7.3f} {unit}")
+    print(f"{name:<38} median {statistics.median(values):7.3f} {unit}   worst {max(values):7.3f} {unit}")
 
 
 def main():
     e2e.require_desktop(sound=True)
-    floor = subprocess.Popen([os.path.join(BENCH_DIR, "bench_cover_floor")], stdout=subprocess.PIPE, text=True)
-    try:
-        assert floor.stdout.readline().strip() == "ready"
-        time.sleep(1.0)
-        floor_cpu = shares(floor.pid)
-    finally:
-        floor.terminate()
-        floor.wait(timeout=5)
+    floor_cpu = floor_shares(TICK_MS)
+    floor_10_cpu = floor_shares(10)
 
     with e2e.Board() as board:
         time.sleep(1.0)
@@ -67,7 +74,8 @@ def main():
     print(f"idle-lock cover, {SAMPLES} samples of {SAMPLE_SECONDS} s each (CPU in % of one core)")
     line("board, cover up", cover_cpu, "%")
     line("board, no cover", idle_cpu, "%")
-    line("floor: bare Qt window + 10 ms timer", floor_cpu, "%")
+    line(f"floor: bare Qt window, {TICK_MS} ms timer", floor_cpu, "%")
+    line("  the same at a 10 ms timer", floor_10_cpu, "%")
     ratio = statistics.median(cover_cpu) / statistics.median(floor_cpu) if statistics.median(floor_cpu) else float("inf")
     print(f"ratio board (cover up) / floor: {ratio:.2f}")
     print("cover back in place and on top after another program's change (ms since its request)")

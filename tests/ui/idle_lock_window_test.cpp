@@ -192,7 +192,7 @@ TEST_F(IdleLockTest, LockTurnsTheDialogIntoTheCoverAndStoresNoReadablePassword) 
   EXPECT_TRUE(messages.messages.empty());
   ui::IdleLockWindow& w = window();
   EXPECT_TRUE(w.frameless());
-  EXPECT_EQ(w.timerPeriod(), 10);
+  EXPECT_EQ(w.timerPeriod(), 20);
   EXPECT_EQ(w.text(qs(layout::kPrompt)), QStringLiteral("请输入密码："));
   EXPECT_EQ(w.text(qs(layout::kStatus)), QStringLiteral("此机器正在挂机，请勿动"));
   EXPECT_EQ(w.text(qs(layout::kEntry)), QString());
@@ -220,7 +220,7 @@ TEST_F(IdleLockTest, CoverTakesBackTheScreenAndTheTopWithinATick) {
   EXPECT_TRUE(w.topmost());
   EXPECT_EQ(stacking.raises.size(), 1u);
 
-  // Each change by someone else is undone within a tick or two of 10 ms.
+  // Each change by someone else is undone at once, or at the latest on the next tick.
   w.move(40, 30);
   QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), screen(), 50);
   w.resize(300, 200);

@@ -89,7 +89,7 @@ TEST(IdleLock, LockStoresTheHashAndTurnsIntoTheCoverStepByStep) {
   const std::vector<std::string> expected = {
       "frameless",         "text 透明标签1=请输入密码：", "text 编辑框1=", "hide 编辑框2", "hide 透明标签2",
       "hide 按钮1",        "hide 按钮2",                  "show 按钮3",    "text 编辑框2=", "mask 编辑框1", "text 透明标签3=此机器正在挂机，请勿动",
-      "timer 时钟1 10"};
+      "timer 时钟1 20"};
   EXPECT_EQ(l.window.calls, expected);
   // The dialog's own controls do not move: the first tick makes the cover.
   EXPECT_EQ(l.window.where, (WindowRect{500, 400, 270, 119}));
