@@ -10,6 +10,13 @@ SECTION, KEY = e2e.SOUND_CARD_SETTING
 press = e2e.press_sound_card
 
 
+def stored(path, value):
+    """Waits until the settings file holds `value` as the stored sound card (the board writes
+    once its message box has closed)."""
+    e2e.wait_for(lambda: e2e.read_setting(path, SECTION, KEY) == value, 5,
+                 what=f"{value!r} stored in {path}")
+
+
 def main():
     e2e.require_desktop(sound=True)
     board = e2e.Board()
@@ -22,8 +29,7 @@ def main():
         e2e.wait_for_window("提示：")
         assert not os.path.exists(path), "stored before the message box was closed"
         e2e.close_message_box("提示：")
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == PROMPT, open(path, "rb").read()
+        stored(path, PROMPT)
 
         # Detect shows the first sink's description; confirm stores it.
         press(board, "声卡检测")
@@ -32,8 +38,7 @@ def main():
         assert e2e.read_setting(path, SECTION, KEY) == PROMPT, "detect must store nothing"
         press(board, "声卡确定")
         e2e.close_message_box("声卡信息：")
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == "Qelvo测试声卡", open(path, "rb").read()
+        stored(path, "Qelvo测试声卡")
         board.stop()
 
         # A new run shows the stored name on the tools page: confirming it (no detect) keeps it.
@@ -43,8 +48,7 @@ def main():
         e2e.screenshot("soundcard-after-restart.png")
         press(board, "声卡确定")
         e2e.close_message_box("声卡信息：")
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == "Qelvo测试声卡"
+        stored(path, "Qelvo测试声卡")
         board.stop()
 
         # The caption on the tools page is the stored text, whatever the device is now.
@@ -54,8 +58,7 @@ def main():
         press(board, "工具列表")
         press(board, "声卡确定")
         e2e.close_message_box("声卡信息：")
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == "手工写的声卡"
+        stored(path, "手工写的声卡")
         assert board.alive()
     print("ok")
 
