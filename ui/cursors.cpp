@@ -102,6 +102,7 @@ QCursor cursorFor(CursorKind kind) {
     case CursorKind::Arrow: return QCursor(Qt::ArrowCursor);
     case CursorKind::Hand: return QCursor(Qt::PointingHandCursor);
     case CursorKind::NoEntry: return makeNoEntry();
+    case CursorKind::Text: return QCursor(Qt::IBeamCursor);
     default: break;
   }
   return makeStarCursor(kind);

@@ -16,6 +16,7 @@ enum class ControlKind {
   PushButton,        // standard push button
   PasswordBox,       // single-line edit box whose input shows as "*"
   Timer,             // no appearance
+  TextArea,          // multi-line edit box: wraps at the right edge, vertical scroll bar only, sunken border
 };
 
 enum class FontKind {
@@ -35,6 +36,7 @@ enum class CursorKind {
   YellowStar,
   Hand,
   NoEntry,           // 32 × 32 no-entry sign, hot spot (0, 0)
+  Text,  // the text cursor of an edit box
 };
 
 enum class Picture {

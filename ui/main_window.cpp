@@ -5,9 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <ranges>
 
@@ -17,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/image_button.h"
 #include "ui/main_window_layout.h"
+#include "ui/outer_size.h"
 #include "ui/page_container.h"
 #include "ui/pictures.h"
 #include "ui/transparent_label.h"
@@ -31,8 +29,6 @@ QRect qrect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 constexpr auto kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-constexpr int kFrameProbeMs = 25;
-constexpr int kFrameProbeAttempts = 120;  // about three seconds
 
 }  // namespace
 
@@ -118,6 +114,7 @@ void MainWindow::buildControls() {
       case ControlKind::PushButton:
       case ControlKind::PasswordBox:
       case ControlKind::Timer:
+      case ControlKind::TextArea:
         break;  // not part of this window
     }
     if (!widget) continue;
@@ -192,39 +189,7 @@ void MainWindow::setKnobLeft(int left) {
 void MainWindow::raiseCreated() { handlers_.windowCreated(); }
 
 void MainWindow::showCentred() {
-  centre();
-  show();
-  fitFrame(kFrameProbeAttempts);
-}
-
-void MainWindow::centre() {
-  const QScreen* where = screen();
-  if (!where) return;
-  const QRect area = where->availableGeometry();
-  const QRect frame = frameGeometry();
-  const QSize outer = frame.size().width() > width() || frame.size().height() > height()
-                          ? frame.size()
-                          : QSize(main_layout::kOuterWidth, main_layout::kOuterHeight);
-  move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-}
-
-// The window manager puts its frame around the client area after mapping. Once it reports the
-// frame's extents, size the client area so that client plus frame is the designed outer size.
-void MainWindow::fitFrame(int attemptsLeft) {
-  const QWindow* handle = windowHandle();
-  const QMargins margins = handle ? handle->frameMargins() : QMargins();
-  if (!margins.isNull()) {
-    const QSize client(main_layout::kOuterWidth - margins.left() - margins.right(),
-                       main_layout::kOuterHeight - margins.top() - margins.bottom());
-    if (client.isValid() && client != size()) {
-      setFixedSize(client);
-    }
-    centre();
-    return;
-  }
-  if (attemptsLeft > 0 && isVisible()) {
-    QTimer::singleShot(kFrameProbeMs, this, [this, attemptsLeft] { fitFrame(attemptsLeft - 1); });
-  }
+  showCentredWithOuterSize(this, {main_layout::kOuterWidth, main_layout::kOuterHeight});
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

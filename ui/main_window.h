@@ -55,8 +55,6 @@ class MainWindow : public QWidget {
   void buildControls();
   void bindEvents();
   void run(const BindingSpec& binding, const MouseArgs& args);
-  void fitFrame(int attemptsLeft);
-  void centre();
 
   BoardHandlers& handlers_;
   PageContainer* pages_ = nullptr;

@@ -1,0 +1,156 @@
+#include "ui/notepad_window.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/window_hints.h"
+#include "ui/cursors.h"
+#include "ui/fonts.h"
+#include "ui/notepad_window_layout.h"
+#include "ui/outer_size.h"
+
+namespace qelvo::ui {
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Normal caption, system menu with close box, minimise box; the fixed size removes maximise.
+constexpr auto kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+const ControlSpec& noteBoxSpec() {
+  const auto specs = notepad_layout::controls();
+  return *std::find_if(specs.begin(), specs.end(),
+                       [](const ControlSpec& s) { return s.name == notepad_layout::kNoteBox; });
+}
+
+}  // namespace
+
+NotepadWindow::NotepadWindow(NotepadHandlers& handlers) : QWidget(nullptr, kFrameFlags), handlers_(handlers) {
+  setObjectName(QStringLiteral("记事本窗口"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(qs(notepad_layout::kTitle));
+  setCursor(cursorFor(CursorKind::Arrow));
+  setFixedSize(notepad_layout::kDefaultClientWidth, notepad_layout::kDefaultClientHeight);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // the button face
+  setPalette(palette);
+  setAutoFillBackground(true);
+  buildControls();
+}
+
+NotepadWindow::~NotepadWindow() {
+  // The controls are still there: they go after this body.
+  raiseEvent(notepad_layout::WindowEvent::AboutToBeDestroyed);
+}
+
+void NotepadWindow::buildControls() {
+  const ControlSpec& spec = noteBoxSpec();
+  noteBox_ = new QPlainTextEdit(this);
+  noteBox_->setObjectName(qs(spec.name));
+  noteBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  noteBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  noteBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  noteBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  noteBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  noteBox_->setFont(fontFor(spec.font));
+  noteBox_->viewport()->setCursor(cursorFor(spec.cursor));
+  QPalette palette = noteBox_->palette();
+  const QColor text = QColor::fromRgb(static_cast<QRgb>(spec.colour));
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, text);
+  // The selection is hidden while the box has no focus.
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+  noteBox_->setPalette(palette);
+  noteBox_->setFocusPolicy(Qt::StrongFocus);
+  fitNoteBox();
+  connect(noteBox_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!settingText_) emit edited();
+  });
+}
+
+void NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
+  if (event == notepad_layout::WindowEvent::AboutToBeDestroyed) {
+    if (destroying_) return;  // once, whether by the close box or by the program
+    destroying_ = true;
+  }
+  for (const notepad_layout::WindowBinding& binding : notepad_layout::bindings()) {
+    if (binding.event != event) continue;
+    switch (binding.action) {
+      case notepad_layout::NotepadAction::Load: handlers_.loadNote(*this); break;
+      case notepad_layout::NotepadAction::Save: handlers_.saveNote(*this); break;
+    }
+  }
+}
+
+QString NotepadWindow::text() const { return noteBox_->toPlainText(); }
+
+void NotepadWindow::setText(const QString& text) {
+  settingText_ = true;
+  noteBox_->setPlainText(text);
+  settingText_ = false;
+}
+
+void NotepadWindow::setOpacity(int alpha) { setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0); }
+
+void NotepadWindow::raiseCreated() { raiseEvent(notepad_layout::WindowEvent::Created); }
+
+void NotepadWindow::showCentred() {
+  platform::keepOffTaskbar(winId());
+  showCentredWithOuterSize(this, {notepad_layout::kOuterWidth, notepad_layout::kOuterHeight});
+  activateWindow();
+  noteBox_->setFocus();
+}
+
+void NotepadWindow::bringToFront() {
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  QWidget::raise();
+  activateWindow();
+}
+
+void NotepadWindow::closeEvent(QCloseEvent* event) {
+  // The close box always closes; the window goes once the event has been handled.
+  event->accept();
+  raiseEvent(notepad_layout::WindowEvent::AboutToBeDestroyed);
+}
+
+// The edit box keeps its laid-out place, and grows with a client area larger than it so its
+// border stays out of sight.
+void NotepadWindow::fitNoteBox() {
+  const Rect r = noteBoxSpec().rect;
+  noteBox_->setGeometry(r.left, r.top, std::max(r.width, width() - r.left + 1), std::max(r.height, height() - r.top + 1));
+}
+
+void NotepadWindow::resizeEvent(QResizeEvent* event) {
+  fitNoteBox();
+  QWidget::resizeEvent(event);
+}
+
+// A press on the window's own client area drags the window.
+void NotepadWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = true;
+    grabOffset_ = event->globalPosition().toPoint() - pos();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void NotepadWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - grabOffset_);
+  QWidget::mouseMoveEvent(event);
+}
+
+void NotepadWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+  QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace qelvo::ui

@@ -1,0 +1,68 @@
+#pragma once
+// The notepad window, built from its layout table: a small fixed window whose client area is
+// one multi-line edit box, 编辑框1. Its two events go to the notepad's handlers.
+
+#include <QPoint>
+#include <QWidget>
+
+#include "ui/notepad_window_layout.h"
+
+class QPlainTextEdit;
+
+namespace qelvo::ui {
+
+class NotepadWindow;
+
+// What the notepad window's events ask for.
+class NotepadHandlers {
+ public:
+  virtual ~NotepadHandlers() = default;
+  virtual void loadNote(NotepadWindow& window) = 0;  // created: translucency and the saved note
+  virtual void saveNote(NotepadWindow& window) = 0;  // about to be destroyed: store the text
+};
+
+class NotepadWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window of its own (no parent), closed by its close box and then deleted.
+  explicit NotepadWindow(NotepadHandlers& handlers);
+  // Raises the about-to-be-destroyed event unless the close box has done so.
+  ~NotepadWindow() override;
+
+  QString text() const;                // the text of 编辑框1, line breaks as "\n"
+  void setText(const QString& text);   // the whole text; does not count as an edit
+  void setOpacity(int alpha);          // constant alpha of the whole window, 0 … 255
+  QPlainTextEdit* noteBox() const { return noteBox_; }
+
+  // Raises the created event (编辑框1 exists).
+  void raiseCreated();
+  // Shows the window centred on its screen, without a taskbar entry, the edit box focused.
+  void showCentred();
+  // Restores a minimised window, otherwise brings it to the front.
+  void bringToFront();
+
+ signals:
+  void edited();  // the host changed the text
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void buildControls();
+  void raiseEvent(notepad_layout::WindowEvent event);
+  void fitNoteBox();
+
+  NotepadHandlers& handlers_;
+  QPlainTextEdit* noteBox_ = nullptr;
+  bool destroying_ = false;
+  bool settingText_ = false;
+  bool dragging_ = false;
+  QPoint grabOffset_;
+};
+
+}  // namespace qelvo::ui
