@@ -1,0 +1,300 @@
+// The notepad window and its handlers: one window however often it is opened, the stored
+// form in the settings file, saving on close, shortly after edits and when the program
+// destroys the window, and the window as laid out.
+#include "tools/notepad.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/linux/gb18030_text.h"
+#include "settings/settings_store.h"
+#include "tests/unit/file_helpers.h"
+#include "ui/notepad_window.h"
+#include "ui/notepad_window_layout.h"
+
+namespace qelvo::testing {
+namespace {
+
+// Settings in memory, counting the accesses.
+class MemoryStore : public settings::Store {
+ public:
+  std::map<std::pair<std::string, std::string>, std::string> values;
+  int reads = 0;
+  int writes = 0;
+
+  std::string read(const std::string& section, const std::string& key) override {
+    ++reads;
+    auto it = values.find({section, key});
+    return it == values.end() ? std::string() : it->second;
+  }
+  void write(const std::string& section, const std::string& key, const std::string& value) override {
+    ++writes;
+    values[{section, key}] = value;
+  }
+  std::string note() const {
+    auto it = values.find({"记事本", "内容"});
+    return it == values.end() ? std::string() : it->second;
+  }
+};
+
+std::string gb(const std::string& utf8) { return platform::Gb18030Text().fromUtf8(utf8); }
+
+int notepadWindows() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<ui::NotepadWindow*>(w) && w->isVisible()) ++n;
+  }
+  return n;
+}
+
+// Types into the edit box as the host would: a key event for each character (as an input
+// method delivers Chinese text), and Enter for each "\n".
+void type(ui::NotepadWindow& window, const QString& text) {
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) {
+      QTest::keyClick(window.noteBox(), Qt::Key_Return);
+      continue;
+    }
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(window.noteBox(), &press);
+    QApplication::sendEvent(window.noteBox(), &release);
+  }
+}
+
+// Closes by the close box and lets the window go.
+void closeByCloseBox(ui::NotepadWindow* window) {
+  QPointer<ui::NotepadWindow> watched(window);
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watched.isNull()) << "a closed notepad is destroyed";
+}
+
+class NotepadTest : public ::testing::Test {
+ protected:
+  ui::NotepadWindow* open() {
+    notepad.open();
+    ui::NotepadWindow* window = notepad.window();
+    EXPECT_NE(window, nullptr);
+    if (window) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return window;
+  }
+
+  MemoryStore store;
+  tools::Notepad notepad{store};
+};
+
+TEST_F(NotepadTest, OpeningTwiceKeepsOneWindowAndItsUnsavedText) {
+  store.values[{"记事本", "内容"}] = "第一行（#换行符）第二行";
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(), QStringLiteral("第一行\n第二行"));
+  EXPECT_EQ(store.reads, 1);
+  window->noteBox()->moveCursor(QTextCursor::End);
+  type(*window, QStringLiteral("，还没存"));
+
+  store.values[{"记事本", "内容"}] = "别的";
+  EXPECT_EQ(open(), window);
+  EXPECT_EQ(notepadWindows(), 1);
+  EXPECT_EQ(store.reads, 1) << "an open notepad is not reloaded";
+  EXPECT_EQ(window->text(), QStringLiteral("第一行\n第二行，还没存"));
+
+  // A minimised notepad comes back as it was.
+  window->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(open(), window);
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(store.reads, 1);
+}
+
+TEST_F(NotepadTest, NothingStoredOpensEmpty) {
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(), QString());
+  EXPECT_EQ(store.writes, 0) << "opening stores nothing";
+}
+
+TEST_F(NotepadTest, EditsAreSavedWithinASecondAlsoWhileTyping) {
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  QElapsedTimer clock;
+  clock.start();
+  // Typing without a pause longer than the delay: the first save still comes in time.
+  while (clock.elapsed() < tools::Notepad::kSaveDelayMs + 500 && store.writes == 0) {
+    type(*window, QStringLiteral("字"));
+    QTest::qWait(50);
+  }
+  ASSERT_GE(store.writes, 1);
+  EXPECT_LE(clock.elapsed(), tools::Notepad::kSaveDelayMs + 300);
+
+  type(*window, QStringLiteral("\n最后一句"));
+  const int writes = store.writes;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return store.writes > writes; }, 2000));
+  EXPECT_TRUE(store.note().ends_with("（#换行符）最后一句\r\n")) << store.note();
+  EXPECT_TRUE(window->isVisible());
+
+  // No edit, no save.
+  const int settled = store.writes;
+  QTest::qWait(tools::Notepad::kSaveDelayMs + 200);
+  EXPECT_EQ(store.writes, settled);
+}
+
+TEST_F(NotepadTest, TheProgramDestroyingTheWindowSavesItOnce) {
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  type(*window, QStringLiteral("会话结束"));
+  notepad.saveNow();
+  EXPECT_EQ(store.note(), "会话结束\r\n");
+  const int writes = store.writes;
+  {
+    MemoryStore other;
+    auto own = std::make_unique<tools::Notepad>(other);
+    own->open();
+    ASSERT_NE(own->window(), nullptr);
+    type(*own->window(), QStringLiteral("关机前"));
+    own.reset();  // the program ends with the notepad open
+    EXPECT_EQ(other.note(), "关机前\r\n");
+    EXPECT_EQ(other.writes, 1);
+  }
+  closeByCloseBox(window);
+  EXPECT_EQ(store.writes, writes + 1) << "the close box saves once";
+}
+
+class NotepadFileTest : public ::testing::Test {
+ protected:
+  std::string path() const { return dir.file("配置.ini"); }
+
+  TempDir dir;
+  settings::FileStore file{[this] { return path(); }};
+  tools::Notepad notepad{file};
+};
+
+TEST_F(NotepadFileTest, CloseStoresOneLineAndAnEmptyLineAfterItThenReopenReloadsTheFile) {
+  notepad.open();
+  ui::NotepadWindow* window = notepad.window();
+  ASSERT_NE(window, nullptr);
+  type(*window, QStringLiteral("欢迎各位\n今晚主持\n\"第三行\""));
+  closeByCloseBox(window);
+  EXPECT_EQ(fileBytes(path()), gb("[记事本]\r\n内容=欢迎各位（#换行符）今晚主持（#换行符）\"第三行\"\r\n\r\n"));
+
+  notepad.open();
+  ASSERT_NE(notepad.window(), nullptr);
+  EXPECT_NE(notepad.window(), window);
+  EXPECT_EQ(notepad.window()->text(), QStringLiteral("欢迎各位\n今晚主持\n\"第三行\""));
+  closeByCloseBox(notepad.window());
+
+  // What the next opening shows is what the file holds now.
+  writeBytes(path(), gb("[记事本]\r\n内容=手改（#换行符）的\r\n\r\n"));
+  notepad.open();
+  ASSERT_NE(notepad.window(), nullptr);
+  EXPECT_EQ(notepad.window()->text(), QStringLiteral("手改\n的"));
+}
+
+TEST_F(NotepadFileTest, ALongNoteSurvivesWhole) {
+  QString note;
+  for (int i = 0; i < 1000; ++i) {  // about 60 KB in the file
+    note += QStringLiteral("第%1行：主持词，嘉宾名单 \"引号\" 'single' （#换行符） tab\there\n").arg(i);
+  }
+  notepad.open();
+  ASSERT_NE(notepad.window(), nullptr);
+  notepad.window()->setText(note);
+  closeByCloseBox(notepad.window());
+  // The typed placeholder comes back as a line break; everything else as it was.
+  QString expected = note;
+  expected.replace(QStringLiteral("（#换行符）"), QStringLiteral("\n"));
+  notepad.open();
+  ASSERT_NE(notepad.window(), nullptr);
+  EXPECT_EQ(notepad.window()->text().size(), expected.size());
+  EXPECT_TRUE(notepad.window()->text() == expected);
+  const std::string bytes = fileBytes(path());
+  EXPECT_GT(bytes.size(), 50u * 1024);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3) << "section, one line of note, an empty line";
+  EXPECT_TRUE(bytes.ends_with("\r\n\r\n"));
+}
+
+class NotepadWindowTest : public ::testing::Test, public ui::NotepadHandlers {
+ protected:
+  void loadNote(ui::NotepadWindow&) override { ++loads; }
+  void saveNote(ui::NotepadWindow&) override { ++saves; }
+
+  int loads = 0;
+  int saves = 0;
+};
+
+TEST_F(NotepadWindowTest, LaidOutAsAFixedTranslucentWindowWithOneWrappingEditBox) {
+  auto* window = new ui::NotepadWindow(*this);
+  window->raiseCreated();
+  EXPECT_EQ(loads, 1);
+  window->setOpacity(ui::notepad_layout::kOpacity);
+  window->showCentred();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Qelvo音频记事本"));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(window->windowType(), Qt::Window) << "a normal window: its own caption, not a tool window";
+  EXPECT_NEAR(window->windowOpacity(), 220.0 / 255.0, 0.005);
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+
+  QPlainTextEdit* box = window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
+  ASSERT_EQ(box, window->noteBox());
+  EXPECT_EQ(box->pos(), QPoint(-1, -1));
+  EXPECT_GE(box->width(), 505);
+  EXPECT_GE(box->height(), 321);
+  EXPECT_GE(box->geometry().right(), window->width()) << "the box's border lies outside the client area";
+  EXPECT_GE(box->geometry().bottom(), window->height());
+  EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_NE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_TRUE(box->toPlainText().isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 1000));
+
+  // A long line wraps: the text scrolls vertically, never sideways.
+  window->setText(QString(4000, QLatin1Char('w')) + QStringLiteral("\n") + QString(100, QLatin1Char('\n')));
+  QCoreApplication::processEvents();
+  EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+
+  // Esc and Enter mean nothing to the window.
+  QTest::keyClick(box, Qt::Key_Escape);
+  QTest::keyClick(window, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(saves, 0);
+
+  // A press on the window's own client area drags the window.
+  const QPoint before = window->pos();
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QMouseEvent move(QEvent::MouseMove, QPointF(32, 22), window->mapToGlobal(QPointF(32, 22)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(32, 22));
+  EXPECT_EQ(window->pos(), before + QPoint(30, 20));
+
+  closeByCloseBox(window);
+  EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace qelvo::testing

@@ -1,0 +1,49 @@
+#include "tools/notepad.h"
+
+#include "tools/note_text.h"
+#include "ui/notepad_window_layout.h"
+
+namespace qelvo::tools {
+
+Notepad::Notepad(settings::Store& settings, QObject* parent) : QObject(parent), settings_(settings) {
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(kSaveDelayMs);
+  connect(&saveTimer_, &QTimer::timeout, this, [this] {
+    if (window_) saveNote(*window_);
+  });
+}
+
+Notepad::~Notepad() { delete window_.data(); }
+
+void Notepad::open() {
+  if (window_) {
+    window_->bringToFront();
+    return;
+  }
+  auto* window = new ui::NotepadWindow(*this);
+  window_ = window;
+  window->raiseCreated();
+  // Started by the first edit after a save, not restarted by later ones: typing without a
+  // pause is saved too.
+  connect(window, &ui::NotepadWindow::edited, this, [this] {
+    if (!saveTimer_.isActive()) saveTimer_.start();
+  });
+  window->showCentred();
+}
+
+void Notepad::saveNow() {
+  if (window_) saveNote(*window_);
+}
+
+void Notepad::loadNote(ui::NotepadWindow& window) {
+  window.setOpacity(ui::notepad_layout::kOpacity);
+  const std::string stored = settings_.read(kNotepadSection, kNotepadKey);
+  window.setText(QString::fromStdString(editNote(stored)));
+}
+
+void Notepad::saveNote(ui::NotepadWindow& window) {
+  saveTimer_.stop();
+  settings_.write(kNotepadSection, kNotepadKey, storedNote(window.text().toStdString()));
+}
+
+}  // namespace qelvo::tools
