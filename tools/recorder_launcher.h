@@ -1,0 +1,38 @@
+#pragma once
+// 录音软件1: writes the companion recorder's executable, carried inside the board, next to the
+// board's own executable and starts it. Every click writes it anew and starts it; nothing is
+// shown, whatever happens. While a recorder started from that file runs, the file cannot be
+// written and keeps its content; the new start then meets the recorder's own guard against a
+// second copy.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/program_files.h"
+
+namespace qelvo::tools {
+
+// The file name the recorder's single-instance guard knows it by.
+inline constexpr const char* kRecorderFileName = "Qelvo音频录音软件";
+
+class RecorderLauncher {
+ public:
+  // `image`: the recorder's complete executable, read-only for the launcher's life;
+  // `runDirectory`: the folder of the board's executable, asked at each click.
+  RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> runDirectory,
+                   platform::ExecutableFiles& files, platform::ProgramStarter& starter);
+
+  void launch();
+
+  // Folder + "/" + the recorder's file name; empty when the folder is unknown.
+  static std::string targetPath(const std::string& folder);
+
+ private:
+  std::span<const std::uint8_t> image_;
+  std::function<std::string()> runDirectory_;
+  platform::ExecutableFiles& files_;
+  platform::ProgramStarter& starter_;
+};
+
+}  // namespace qelvo::tools
