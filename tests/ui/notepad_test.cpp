@@ -18,6 +18,7 @@
 
 #include "platform/linux/gb18030_text.h"
 #include "settings/settings_store.h"
+#include "tests/fakes/memory_settings.h"
 #include "tests/unit/file_helpers.h"
 #include "ui/notepad_window.h"
 #include "ui/notepad_window_layout.h"
@@ -25,27 +26,11 @@
 namespace qelvo::testing {
 namespace {
 
-// Settings in memory, counting the accesses.
-class MemoryStore : public settings::Store {
- public:
-  std::map<std::pair<std::string, std::string>, std::string> values;
-  int reads = 0;
-  int writes = 0;
-
-  std::string read(const std::string& section, const std::string& key) override {
-    ++reads;
-    auto it = values.find({section, key});
-    return it == values.end() ? std::string() : it->second;
-  }
-  void write(const std::string& section, const std::string& key, const std::string& value) override {
-    ++writes;
-    values[{section, key}] = value;
-  }
-  std::string note() const {
-    auto it = values.find({"记事本", "内容"});
-    return it == values.end() ? std::string() : it->second;
-  }
-};
+// The stored note of a settings fake.
+std::string noteIn(const fakes::MemorySettings& store) {
+  const auto found = store.values.find({"记事本", "内容"});
+  return found == store.values.end() ? std::string() : found->second;
+}
 
 std::string gb(const std::string& utf8) { return platform::Gb18030Text().fromUtf8(utf8); }
 
@@ -93,7 +78,7 @@ class NotepadTest : public ::testing::Test {
     return window;
   }
 
-  MemoryStore store;
+  fakes::MemorySettings store;
   tools::Notepad notepad{store};
 };
 
@@ -124,7 +109,7 @@ TEST_F(NotepadTest, NothingStoredOpensEmpty) {
   ui::NotepadWindow* window = open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->text(), QString());
-  EXPECT_EQ(store.writes, 0) << "opening stores nothing";
+  EXPECT_EQ(store.writes.size(), 0u) << "opening stores nothing";
 }
 
 TEST_F(NotepadTest, EditsAreSavedWithinASecondAlsoWhileTyping) {
@@ -133,23 +118,23 @@ TEST_F(NotepadTest, EditsAreSavedWithinASecondAlsoWhileTyping) {
   QElapsedTimer clock;
   clock.start();
   // Typing without a pause longer than the delay: the first save still comes in time.
-  while (clock.elapsed() < tools::Notepad::kSaveDelayMs + 500 && store.writes == 0) {
+  while (clock.elapsed() < tools::Notepad::kSaveDelayMs + 500 && store.writes.empty()) {
     type(*window, QStringLiteral("字"));
     QTest::qWait(50);
   }
-  ASSERT_GE(store.writes, 1);
+  ASSERT_GE(store.writes.size(), 1u);
   EXPECT_LE(clock.elapsed(), tools::Notepad::kSaveDelayMs + 300);
 
   type(*window, QStringLiteral("\n最后一句"));
-  const int writes = store.writes;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return store.writes > writes; }, 2000));
-  EXPECT_TRUE(store.note().ends_with("（#换行符）最后一句\r\n")) << store.note();
+  const std::size_t writes = store.writes.size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return store.writes.size() > writes; }, 2000));
+  EXPECT_TRUE(noteIn(store).ends_with("（#换行符）最后一句\r\n")) << noteIn(store);
   EXPECT_TRUE(window->isVisible());
 
   // No edit, no save.
-  const int settled = store.writes;
+  const std::size_t settled = store.writes.size();
   QTest::qWait(tools::Notepad::kSaveDelayMs + 200);
-  EXPECT_EQ(store.writes, settled);
+  EXPECT_EQ(store.writes.size(), settled);
 }
 
 TEST_F(NotepadTest, TheProgramDestroyingTheWindowSavesItOnce) {
@@ -157,20 +142,20 @@ TEST_F(NotepadTest, TheProgramDestroyingTheWindowSavesItOnce) {
   ASSERT_NE(window, nullptr);
   type(*window, QStringLiteral("会话结束"));
   notepad.saveNow();
-  EXPECT_EQ(store.note(), "会话结束\r\n");
-  const int writes = store.writes;
+  EXPECT_EQ(noteIn(store), "会话结束\r\n");
+  const std::size_t writes = store.writes.size();
   {
-    MemoryStore other;
+    fakes::MemorySettings other;
     auto own = std::make_unique<tools::Notepad>(other);
     own->open();
     ASSERT_NE(own->window(), nullptr);
     type(*own->window(), QStringLiteral("关机前"));
     own.reset();  // the program ends with the notepad open
-    EXPECT_EQ(other.note(), "关机前\r\n");
-    EXPECT_EQ(other.writes, 1);
+    EXPECT_EQ(noteIn(other), "关机前\r\n");
+    EXPECT_EQ(other.writes.size(), 1u);
   }
   closeByCloseBox(window);
-  EXPECT_EQ(store.writes, writes + 1) << "the close box saves once";
+  EXPECT_EQ(store.writes.size(), writes + 1) << "the close box saves once";
 }
 
 class NotepadFileTest : public ::testing::Test {
