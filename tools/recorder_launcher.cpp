@@ -15,7 +15,7 @@ std::string RecorderLauncher::targetPath(const std::string& folder) {
 
 void RecorderLauncher::launch() {
   const std::string path = targetPath(runDirectory_());
-  if (path.empty()) return;
+  if (path.empty() || image_.empty()) return;  // nowhere to write to, or built without a recorder
   // A file in use by a running recorder stays as it is; starting it again is what brings
   // that recorder's refusal of a second copy.
   files_.write(path, image_);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/recorder_image/recorder_image.h"
 #include "platform/linux/posix_executable_files.h"
 #include "platform/qt/qt_program_starter.h"
 #include "tests/unit/file_helpers.h"
@@ -43,6 +44,17 @@ class RecordingFiles : public platform::ExecutableFiles, public platform::Progra
   Written result = Written::Done;
 };
 
+#ifdef QELVO_RECORDER_FILE
+TEST(RecorderImage, IsTheRecorderAsBuiltInsideTheProgram) {
+  const auto image = assets::recorderImage();
+  const std::string built = fileBytes(QELVO_RECORDER_FILE);
+  ASSERT_FALSE(built.empty());
+  ASSERT_EQ(image.size(), built.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), image.size()), built);
+  EXPECT_EQ(assets::recorderImage().data(), image.data()) << "one block for the whole run, not a copy";
+}
+#endif
+
 TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
   const std::string image = "MZ\x01\x02image";
   RecordingFiles files;
@@ -63,6 +75,12 @@ TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
   files.calls.clear();
   folder.clear();
   launcher.launch();
+  EXPECT_TRUE(files.calls.empty());
+
+  // A program built without the recorder writes nothing.
+  folder = "/opt/board";
+  tools::RecorderLauncher empty({}, [&] { return folder; }, files, files);
+  empty.launch();
   EXPECT_TRUE(files.calls.empty());
 }
 
