@@ -18,6 +18,7 @@
 #include "ui/main_window_layout.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
@@ -73,7 +74,9 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   slider_ = std::make_unique<devices::VolumeSlider>(*knob_, *services_.masterVolume, *services_.messages);
 
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
-  frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
+  // exit() rather than quit(): a quit may be turned down by a window that refuses to close.
+  if (!services_.leaveEventLoop) services_.leaveEventLoop = [] { QCoreApplication::exit(0); };
+    frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {
     player_.stopAll();
@@ -86,6 +89,7 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
+  notepad_ = std::make_unique<tools::Notepad>(*settings_);
   wireMicrophoneMix();
 }
 
@@ -114,6 +118,7 @@ Board::~Board() {
   // goes with the frame.
   services_.hotkeys->setHandler({});
   idleLock_.reset();
+  notepad_.reset();  // an open notepad is saved while the settings are still there
   window_.reset();
   frame_.reset();
   player_.stopAll();
@@ -122,6 +127,13 @@ Board::~Board() {
 void Board::start() {
   window_->raiseCreated();
   window_->showCentred();
+}
+
+void Board::saveOpenWork() { notepad_->saveNow(); }
+
+void Board::endRequested() {
+  saveOpenWork();
+  services_.leaveEventLoop();
 }
 
 void Board::playEffect(int asset, bool loop) {
@@ -166,7 +178,7 @@ void Board::exitProgram() { frame_->requestDestroy(); }
 
 void Board::openIdleLock() { idleLock_->open(); }
 
-void Board::openNotepad() { qCInfo(lcTools, "记事本1: the notepad is not available yet"); }
+void Board::openNotepad() { notepad_->open(); }
 
 void Board::startRecorder() { qCInfo(lcTools, "录音软件1: the recorder launcher is not available yet"); }
 

@@ -20,6 +20,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_stacking.h"
 #include "settings/settings_store.h"
+#include "tools/notepad.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
 
@@ -53,6 +54,7 @@ struct BoardServices {
   std::function<void(const std::string& sink)> setMixSink = {};
   platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
   platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
+  std::function<void()> leaveEventLoop = {};         // an orderly end asked by the system
 };
 
 class Board : public ui::BoardHandlers {
@@ -68,6 +70,14 @@ class Board : public ui::BoardHandlers {
 
   // Raises the window's created event, then shows the window centred.
   void start();
+
+  // The session is ending: what the open tools hold is stored now.
+  void saveOpenWork();
+  // The system asks the program to end: stores what the open tools hold, then ends the
+  // program in order.
+  void endRequested();
+
+  tools::Notepad& notepad() { return *notepad_; }
 
   // Effect, stop and category labels.
   void playEffect(int asset, bool loop) override;
@@ -92,6 +102,7 @@ class Board : public ui::BoardHandlers {
   // The tools' labels: 挂机工具1 opens the idle lock; until the other tools are built their
   // labels only log (qelvo.tools) that they are not available yet.
   void openIdleLock() override;
+  // 记事本1.
   void openNotepad() override;
   void startRecorder() override;
   void openLink(int which) override;
@@ -123,6 +134,7 @@ class Board : public ui::BoardHandlers {
   QAction* mixItem_ = nullptr;
   std::unique_ptr<platform::WindowStacking> ownStacking_;
   std::unique_ptr<tools::IdleLockTool> idleLock_;
+  std::unique_ptr<tools::Notepad> notepad_;
 };
 
 }  // namespace qelvo::shell

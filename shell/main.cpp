@@ -1,11 +1,13 @@
 // Entry of the effect board.
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 
 #include "devices/virtual_microphone.h"
 #include "effects/effect_player.h"
 #include "effects/mixed_outputs.h"
 #include "platform/display.h"
+#include "platform/linux/sigterm_end_requests.h"
 #include "platform/pulse/pulse_audio_output.h"
 #include "platform/qt/toolkit_texts.h"
 #include "shell/board.h"
@@ -31,6 +33,12 @@ int main(int argc, char* argv[]) {
     qelvo::shell::BoardServices services;
     services.setMixSink = [&mixed](const std::string& sink) { mixed.setMixSink(sink); };
     qelvo::shell::Board board(player, std::move(services));
+    // The end of the session (the session manager's request, or SIGTERM) stores what the open
+    // tools hold; SIGTERM then ends the board in order.
+    qelvo::platform::SigtermEndRequests endRequests;
+    endRequests.setHandler([&board] { board.endRequested(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&board](QSessionManager&) { board.saveOpenWork(); });
     board.start();
     status = QApplication::exec();
   }

@@ -1,0 +1,123 @@
+// The tools page's labels in the real board: the notepad with the board's settings file and
+// its frame, and the system's request to end.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_window_fixture.h"
+#include "platform/linux/gb18030_text.h"
+#include "shell/board.h"
+#include "shell/window_frame.h"
+#include "tests/fakes/fake_master_volume.h"
+#include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/fixed_process_snapshot.h"
+#include "tests/fakes/recording_message_box.h"
+#include "tests/fakes/recording_player.h"
+#include "tests/fakes/scripted_hotkeys.h"
+#include "tests/unit/file_helpers.h"
+#include "tools/notepad.h"
+#include "ui/notepad_window.h"
+
+namespace qelvo::testing {
+namespace {
+
+std::string gb(const std::string& utf8) { return platform::Gb18030Text().fromUtf8(utf8); }
+
+class BoardToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::BoardServices services{.outputDevices = &devices,
+                                  .messages = &messages,
+                                  .settingsFile = [this] { return settingsPath(); },
+                                  .masterVolume = &volume,
+                                  .processes = &snapshot,
+                                  .hotkeys = &hotkeys,
+                                  .endProcess = [](int) {},
+                                  .leaveEventLoop = [this] { ++leaves; }};
+    board = std::make_unique<shell::Board>(player, std::move(services));
+    board->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
+    board->frame().setQuit([this] { ++quits; });
+    click("工具列表");
+  }
+  void TearDown() override {
+    board.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::string settingsPath() const { return dir.file("配置.ini"); }
+  void click(const char* name) { clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name))); }
+  ui::NotepadWindow* openNotepad() {
+    click("记事本1");
+    ui::NotepadWindow* window = board->notepad().window();
+    EXPECT_NE(window, nullptr);
+    if (window) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return window;
+  }
+  std::string stored() const { return fileBytes(settingsPath()); }
+
+  TempDir dir;
+  fakes::RecordingPlayer player;
+  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
+  fakes::RecordingMessageBox messages;
+  fakes::FakeMasterVolume volume;
+  fakes::FixedProcessSnapshot snapshot{{"Qelvo音频助手"}, "Qelvo音频助手"};
+  fakes::ScriptedHotkeys hotkeys;
+  int quits = 0;
+  int leaves = 0;
+  std::unique_ptr<shell::Board> board;
+};
+
+TEST_F(BoardToolsTest, NotepadOpensOnceAndOutlivesTheMainWindow) {
+  ui::NotepadWindow* window = openNotepad();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(openNotepad(), window);
+  window->setText(QStringLiteral("开场白\n嘉宾"));
+
+  // 退出 takes the main window; the program runs on while the notepad is open.
+  click("退出");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(board->frame().destroyed());
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(window->isVisible());
+
+  QPointer<ui::NotepadWindow> watched(window);
+  window->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 2000)) << "the program ends with its last window";
+  EXPECT_EQ(stored(), gb("[记事本]\r\n内容=开场白（#换行符）嘉宾\r\n\r\n"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(BoardToolsTest, TheSystemsRequestToEndStoresTheOpenNoteThenLeavesTheEventLoop) {
+  ui::NotepadWindow* window = openNotepad();
+  ASSERT_NE(window, nullptr);
+  window->setText(QStringLiteral("还没存"));
+  EXPECT_EQ(stored(), "");
+  board->endRequested();
+  EXPECT_EQ(stored(), gb("[记事本]\r\n内容=还没存\r\n\r\n"));
+  EXPECT_EQ(leaves, 1);
+
+  // The end of the session stores it as well (the board then ends as the session manager says).
+  window->setText(QStringLiteral("会话结束"));
+  board->saveOpenWork();
+  EXPECT_EQ(stored(), gb("[记事本]\r\n内容=会话结束\r\n\r\n"));
+  EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(BoardToolsTest, TheBoardGoingWithTheNotepadOpenStoresTheNote) {
+  ui::NotepadWindow* window = openNotepad();
+  ASSERT_NE(window, nullptr);
+  window->setText(QStringLiteral("最后"));
+  board.reset();
+  EXPECT_EQ(stored(), gb("[记事本]\r\n内容=最后\r\n\r\n"));
+}
+
+}  // namespace
+}  // namespace qelvo::testing
