@@ -53,6 +53,7 @@ const char* kindName(ControlKind kind) {
     case ControlKind::PushButton: return "PushButton";
     case ControlKind::PasswordBox: return "PasswordBox";
     case ControlKind::Timer: return "Timer";
+    case ControlKind::TextArea: return "TextArea";
   }
   return "?";
 }
