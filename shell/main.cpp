@@ -7,7 +7,7 @@
 #include "effects/effect_player.h"
 #include "effects/mixed_outputs.h"
 #include "platform/display.h"
-#include "platform/linux/sigterm_end_requests.h"
+#include "platform/qt/sigterm_end_requests.h"
 #include "platform/pulse/pulse_audio_output.h"
 #include "platform/qt/toolkit_texts.h"
 #include "shell/board.h"

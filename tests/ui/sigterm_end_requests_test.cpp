@@ -1,6 +1,6 @@
 // SIGTERM arrives as a call on the GUI thread while the watcher lives, and is the system's
 // again afterwards.
-#include "platform/linux/sigterm_end_requests.h"
+#include "platform/qt/sigterm_end_requests.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

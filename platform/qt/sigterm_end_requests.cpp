@@ -1,4 +1,4 @@
-#include "platform/linux/sigterm_end_requests.h"
+#include "platform/qt/sigterm_end_requests.h"
 
 #include <QSocketNotifier>
 
