@@ -15,6 +15,7 @@
 #include "shell/window_frame.h"
 #include "tests/fakes/fake_master_volume.h"
 #include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/fake_sound_server_modules.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/fakes/recording_player.h"
@@ -38,6 +39,7 @@ class BoardToolsTest : public ::testing::Test {
                                   .processes = &snapshot,
                                   .hotkeys = &hotkeys,
                                   .endProcess = [](int) {},
+                                  .soundModules = &modules,
                                   .leaveEventLoop = [this] { ++leaves; }};
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
@@ -69,6 +71,7 @@ class BoardToolsTest : public ::testing::Test {
   fakes::FakeMasterVolume volume;
   fakes::FixedProcessSnapshot snapshot{{"Qelvo音频助手"}, "Qelvo音频助手"};
   fakes::ScriptedHotkeys hotkeys;
+  fakes::FakeSoundServerModules modules;
   int quits = 0;
   int leaves = 0;
   std::unique_ptr<shell::Board> board;
