@@ -1,11 +1,15 @@
 #include "shell/board.h"
 
+#include "assets/recorder_image/recorder_image.h"
 #include "assets/sound_assets.h"
+#include "platform/linux/posix_executable_files.h"
 #include "platform/linux/proc_process_snapshot.h"
 #include "platform/pulse/pulse_master_volume.h"
 #include "platform/pulse/pulse_modules.h"
 #include "platform/pulse/pulse_output_devices.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_program_starter.h"
+#include "platform/qt/qt_url_opener.h"
 #include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_stacking.h"
 #include "settings/settings_file.h"
@@ -76,7 +80,7 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
   // exit() rather than quit(): a quit may be turned down by a window that refuses to close.
   if (!services_.leaveEventLoop) services_.leaveEventLoop = [] { QCoreApplication::exit(0); };
-    frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
+  frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {
     player_.stopAll();
@@ -90,6 +94,12 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
   notepad_ = std::make_unique<tools::Notepad>(*settings_);
+  services_.urls = givenOrOwn<platform::QtUrlOpener>(services_.urls, ownUrls_);
+  links_ = std::make_unique<tools::Links>(*services_.urls);
+  services_.executables = givenOrOwn<platform::PosixExecutableFiles>(services_.executables, ownExecutables_);
+  services_.programs = givenOrOwn<platform::QtProgramStarter>(services_.programs, ownPrograms_);
+  recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return settings::runDirectory(); },
+                                                        *services_.executables, *services_.programs);
   wireMicrophoneMix();
 }
 
@@ -180,8 +190,8 @@ void Board::openIdleLock() { idleLock_->open(); }
 
 void Board::openNotepad() { notepad_->open(); }
 
-void Board::startRecorder() { qCInfo(lcTools, "录音软件1: the recorder launcher is not available yet"); }
+void Board::startRecorder() { recorder_->launch(); }
 
-void Board::openLink(int which) { qCInfo(lcTools, "广告%d: links are not available yet", which); }
+void Board::openLink(int which) { links_->open(which); }
 
 }  // namespace qelvo::shell

@@ -16,11 +16,15 @@
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
 #include "platform/process_snapshot.h"
+#include "platform/program_files.h"
 #include "platform/sound_server_modules.h"
+#include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "platform/window_stacking.h"
 #include "settings/settings_store.h"
+#include "tools/links.h"
 #include "tools/notepad.h"
+#include "tools/recorder_launcher.h"
 #include "ui/board_handlers.h"
 #include "ui/main_window.h"
 
@@ -55,6 +59,9 @@ struct BoardServices {
   platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
   platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
   std::function<void()> leaveEventLoop = {};         // an orderly end asked by the system
+  platform::UrlOpener* urls = nullptr;               // 广告1, 广告2
+  platform::ExecutableFiles* executables = nullptr;  // 录音软件1: writing the recorder
+  platform::ProgramStarter* programs = nullptr;      // 录音软件1: starting it
 };
 
 class Board : public ui::BoardHandlers {
@@ -99,13 +106,11 @@ class Board : public ui::BoardHandlers {
   void hideWindow() override;
   void exitProgram() override;
 
-  // The tools' labels: 挂机工具1 opens the idle lock; until the other tools are built their
-  // labels only log (qelvo.tools) that they are not available yet.
-  void openIdleLock() override;
-  // 记事本1.
-  void openNotepad() override;
-  void startRecorder() override;
-  void openLink(int which) override;
+  // The tools' labels.
+  void openIdleLock() override;         // 挂机工具1
+  void openNotepad() override;          // 记事本1
+  void startRecorder() override;        // 录音软件1
+  void openLink(int which) override;    // 广告1, 广告2
   tools::IdleLockTool& idleLock() { return *idleLock_; }
 
  private:
@@ -135,6 +140,11 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<platform::WindowStacking> ownStacking_;
   std::unique_ptr<tools::IdleLockTool> idleLock_;
   std::unique_ptr<tools::Notepad> notepad_;
+  std::unique_ptr<platform::UrlOpener> ownUrls_;
+  std::unique_ptr<tools::Links> links_;
+  std::unique_ptr<platform::ExecutableFiles> ownExecutables_;
+  std::unique_ptr<platform::ProgramStarter> ownPrograms_;
+  std::unique_ptr<tools::RecorderLauncher> recorder_;
 };
 
 }  // namespace qelvo::shell

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/recorder_image/recorder_image.h"
 #include "board_window_fixture.h"
 #include "platform/linux/gb18030_text.h"
 #include "shell/board.h"
+#include "settings/settings_file.h"
 #include "shell/window_frame.h"
 #include "tests/fakes/fake_master_volume.h"
 #include "tests/fakes/fake_output_devices.h"
@@ -19,15 +21,37 @@
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/fakes/recording_player.h"
+#include "tests/fakes/recording_url_opener.h"
 #include "tests/fakes/scripted_hotkeys.h"
 #include "tests/unit/file_helpers.h"
 #include "tools/notepad.h"
+#include "ui/link_targets.h"
 #include "ui/notepad_window.h"
 
 namespace qelvo::testing {
 namespace {
 
 std::string gb(const std::string& utf8) { return platform::Gb18030Text().fromUtf8(utf8); }
+
+// Writes and starts noted, nothing done.
+class RecordingProgramFiles : public platform::ExecutableFiles, public platform::ProgramStarter {
+ public:
+  struct Write {
+    std::string path;
+    const std::uint8_t* data;
+    std::size_t size;
+  };
+  std::vector<Write> writes;
+  std::vector<std::string> starts;
+  Written write(const std::string& path, std::span<const std::uint8_t> bytes) override {
+    writes.push_back({path, bytes.data(), bytes.size()});
+    return Written::Done;
+  }
+  bool start(const std::string& path) override {
+    starts.push_back(path);
+    return true;
+  }
+};
 
 class BoardToolsTest : public ::testing::Test {
  protected:
@@ -40,7 +64,10 @@ class BoardToolsTest : public ::testing::Test {
                                   .hotkeys = &hotkeys,
                                   .endProcess = [](int) {},
                                   .soundModules = &modules,
-                                  .leaveEventLoop = [this] { ++leaves; }};
+                                  .leaveEventLoop = [this] { ++leaves; },
+                                  .urls = &urls,
+                                  .executables = &files,
+                                  .programs = &files};
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
@@ -72,6 +99,8 @@ class BoardToolsTest : public ::testing::Test {
   fakes::FixedProcessSnapshot snapshot{{"Qelvo音频助手"}, "Qelvo音频助手"};
   fakes::ScriptedHotkeys hotkeys;
   fakes::FakeSoundServerModules modules;
+  fakes::RecordingUrlOpener urls;
+  RecordingProgramFiles files;
   int quits = 0;
   int leaves = 0;
   std::unique_ptr<shell::Board> board;
@@ -120,6 +149,35 @@ TEST_F(BoardToolsTest, TheBoardGoingWithTheNotepadOpenStoresTheNote) {
   window->setText(QStringLiteral("最后"));
   board.reset();
   EXPECT_EQ(stored(), gb("[记事本]\r\n内容=最后\r\n\r\n"));
+}
+
+TEST_F(BoardToolsTest, EachLinkLineOpensItsAddressEveryTime) {
+  click("广告1");
+  click("广告2");
+  click("广告2");
+  const std::string contact = ui::links::kContactPage;
+  const std::string site = ui::links::kProductSite;
+  EXPECT_EQ(urls.opened, (std::vector<std::string>{contact, site, site}));
+  EXPECT_NE(contact, site);
+  EXPECT_TRUE(site.starts_with("https://") || site.starts_with("http://"));
+  // 广告2 shows the address it opens; 广告1 the contact account.
+  EXPECT_TRUE(board->window().caption(QStringLiteral("广告2")).endsWith(QString::fromStdString(site)));
+  EXPECT_TRUE(board->window().caption(QStringLiteral("广告1")).endsWith(QString::fromUtf8(ui::links::kContactAccount)));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(BoardToolsTest, TheRecorderLabelWritesTheBuiltInRecorderNextToTheBoardAndStartsIt) {
+  click("录音软件1");
+  click("录音软件1");
+  const std::string path = settings::runDirectory() + "/Qelvo音频录音软件";
+  ASSERT_EQ(files.writes.size(), 2u);
+  const auto image = assets::recorderImage();
+  ASSERT_FALSE(image.empty()) << "the board carries the recorder";
+  EXPECT_EQ(files.writes[0].path, path);
+  EXPECT_EQ(files.writes[0].data, image.data()) << "the embedded bytes themselves";
+  EXPECT_EQ(files.writes[0].size, image.size());
+  EXPECT_EQ(files.starts, (std::vector<std::string>{path, path}));
+  EXPECT_TRUE(messages.messages.empty());
 }
 
 }  // namespace
