@@ -33,8 +33,8 @@ namespace qelvo::shell {
 
 namespace {
 
-// What the tools' labels do while a tool is missing, and other quiet ends. Off by default
-// (QT_LOGGING_RULES="qelvo.tools=true").
+// What the tools do without telling the host (the recorder not written or not started). Off
+// by default (QT_LOGGING_RULES="qelvo.tools=true").
 Q_LOGGING_CATEGORY(lcTools, "qelvo.tools", QtWarningMsg)
 
 // 声卡输出2 of the main window.
@@ -190,7 +190,20 @@ void Board::openIdleLock() { idleLock_->open(); }
 
 void Board::openNotepad() { notepad_->open(); }
 
-void Board::startRecorder() { recorder_->launch(); }
+void Board::startRecorder() {
+  using Written = platform::ExecutableFiles::Written;
+  const tools::RecorderLauncher::Outcome outcome = recorder_->launch();
+  if (!outcome.attempted) {
+    qCInfo(lcTools, "录音软件1: no recorder built in, or the board's folder is unknown");
+    return;
+  }
+  if (outcome.written == Written::Busy) {
+    qCInfo(lcTools, "录音软件1: the recorder's file is in use by a running recorder and was left as it was");
+  } else if (outcome.written == Written::Failed) {
+    qCInfo(lcTools, "录音软件1: the recorder's file could not be written next to the board");
+  }
+  if (!outcome.started) qCInfo(lcTools, "录音软件1: the recorder could not be started");
+}
 
 void Board::openLink(int which) { links_->open(which); }
 

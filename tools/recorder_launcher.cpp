@@ -13,13 +13,16 @@ std::string RecorderLauncher::targetPath(const std::string& folder) {
   return folder + "/" + kRecorderFileName;
 }
 
-void RecorderLauncher::launch() {
+RecorderLauncher::Outcome RecorderLauncher::launch() {
+  Outcome outcome;
   const std::string path = targetPath(runDirectory_());
-  if (path.empty() || image_.empty()) return;  // nowhere to write to, or built without a recorder
+  if (path.empty() || image_.empty()) return outcome;  // nowhere to write to, or built without a recorder
+  outcome.attempted = true;
   // A file in use by a running recorder stays as it is; starting it again is what brings
   // that recorder's refusal of a second copy.
-  files_.write(path, image_);
-  starter_.start(targetPath(runDirectory_()));
+  outcome.written = files_.write(path, image_);
+  outcome.started = starter_.start(targetPath(runDirectory_()));
+  return outcome;
 }
 
 }  // namespace qelvo::tools

@@ -23,7 +23,13 @@ class RecorderLauncher {
   RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> runDirectory,
                    platform::ExecutableFiles& files, platform::ProgramStarter& starter);
 
-  void launch();
+  // What happened, for the maintainers' log (nothing is shown to the host).
+  struct Outcome {
+    bool attempted = false;  // false: no run directory, or no recorder built in
+    platform::ExecutableFiles::Written written = platform::ExecutableFiles::Written::Failed;
+    bool started = false;
+  };
+  Outcome launch();
 
   // Folder + "/" + the recorder's file name; empty when the folder is unknown.
   static std::string targetPath(const std::string& folder);
