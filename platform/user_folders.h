@@ -16,6 +16,9 @@ std::string userConfigFolder();
 // The user's folder for programs' data: $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::string userDataFolder();
 
+// Whether `path` is a file the user may run.
+bool isExecutableFile(const std::string& path);
+
 // Makes `folder` and the parents it lacks (new ones readable by the user only). True when
 // the folder exists afterwards.
 bool makeFolders(const std::string& folder);

@@ -98,7 +98,7 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   links_ = std::make_unique<tools::Links>(*services_.urls);
   services_.executables = givenOrOwn<platform::PosixExecutableFiles>(services_.executables, ownExecutables_);
   services_.programs = givenOrOwn<platform::QtProgramStarter>(services_.programs, ownPrograms_);
-  recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return settings::runDirectory(); },
+  recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
                                                         *services_.executables, *services_.programs);
   wireMicrophoneMix();
 }

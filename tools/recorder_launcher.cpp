@@ -2,11 +2,28 @@
 
 #include <utility>
 
+#include "platform/user_folders.h"
+
 namespace qelvo::tools {
 
 RecorderLauncher::RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> runDirectory,
                                    platform::ExecutableFiles& files, platform::ProgramStarter& starter)
     : image_(image), runDirectory_(std::move(runDirectory)), files_(files), starter_(starter) {}
+
+std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bool recorderInstalled,
+                              const std::string& dataFolder) {
+  if (runDir.empty() || runDirWritable || recorderInstalled || dataFolder.empty()) return runDir;
+  return dataFolder + "/qelvo";
+}
+
+std::string recorderFolder(const std::string& runDir) {
+  const bool writable = platform::isWritableFolder(runDir);
+  const bool installed = !writable && platform::isExecutableFile(RecorderLauncher::targetPath(runDir));
+  const std::string folder =
+      recorderFolderFor(runDir, writable, installed, writable || installed ? std::string() : platform::userDataFolder());
+  if (folder != runDir) platform::makeFolders(folder);
+  return folder;
+}
 
 std::string RecorderLauncher::targetPath(const std::string& folder) {
   if (folder.empty()) return {};

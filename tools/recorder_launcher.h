@@ -16,6 +16,15 @@ namespace qelvo::tools {
 // The file name the recorder's single-instance guard knows it by.
 inline constexpr const char* kRecorderFileName = "Qelvo音频录音软件";
 
+// Where the recorder is written and started from: the board's folder `runDir` when the user
+// can write there; otherwise (an installed board) that folder still when a recorder was
+// installed beside the board (it is started as it is), else the user's data folder
+// `dataFolder`/qelvo. Empty when `runDir` is.
+std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bool recorderInstalled,
+                              const std::string& dataFolder);
+// recorderFolderFor() for this system's folders, making the user's one when it is chosen.
+std::string recorderFolder(const std::string& runDir);
+
 class RecorderLauncher {
  public:
   // `image`: the recorder's complete executable, read-only for the launcher's life;

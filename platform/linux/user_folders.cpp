@@ -36,6 +36,11 @@ bool isWritableFolder(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }

@@ -113,6 +113,11 @@ def check_read_only_run(root, work):
             e2e.press_sound_card(board, "声卡确定")
             e2e.close_message_box("声卡信息：")
             assert e2e.read_setting(stored, SECTION, KEY) == "Qelvo测试声卡"
+
+            # 录音软件1 cannot write beside the board: it starts the recorder installed there.
+            e2e.click_control(board.window, "录音软件1")
+            recorder = e2e.wait_for_window("Qelvo音频录音软件")
+            os.kill(e2e.window_pid(recorder), 15)
             board.stop()
     os.chmod(folder, 0o755)
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/settings_file.h"
+#include "tools/recorder_launcher.h"
 #include "tests/unit/file_helpers.h"
 
 namespace qelvo::platform {
@@ -79,6 +80,31 @@ TEST(UserFolders, SettingsBesideTheProgramUnlessItsFolderIsReadOnly) {
   // No home to go to: the program's folder, where writes fail as they would have.
   EXPECT_EQ(settingsPathFor("/usr/bin", false, ""), "/usr/bin/配置.ini");
   EXPECT_EQ(settingsPathFor("", true, "/home/h/.config"), "");
+}
+
+TEST(UserFolders, RecorderBesideTheBoardUnlessItsFolderIsReadOnly) {
+  using tools::recorderFolderFor;
+  struct Case {
+    bool writable, installed;
+    std::string data, want;
+  };
+  const Case cases[] = {
+      {true, false, "/home/h/.local/share", "/opt/q"},          // portable: written beside the board
+      {false, true, "/home/h/.local/share", "/opt/q"},          // installed: started as it is
+      {false, false, "/home/h/.local/share", "/home/h/.local/share/qelvo"},
+      {false, false, "", "/opt/q"},                             // nowhere better
+  };
+  for (const Case& c : cases) EXPECT_EQ(recorderFolderFor("/opt/q", c.writable, c.installed, c.data), c.want);
+  EXPECT_EQ(recorderFolderFor("", false, false, "/d"), "");
+
+  TempDir dir;
+  const std::string exe = dir.file("prog");
+  qelvo::testing::writeBytes(exe, "#!/bin/sh\n");
+  EXPECT_FALSE(isExecutableFile(exe) && ::geteuid() != 0);
+  ::chmod(exe.c_str(), 0700);
+  EXPECT_TRUE(isExecutableFile(exe));
+  EXPECT_FALSE(isExecutableFile(dir.path()));
+  EXPECT_FALSE(isExecutableFile(dir.file("missing")));
 }
 
 }  // namespace
