@@ -10,6 +10,7 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_program_starter.h"
 #include "platform/qt/qt_url_opener.h"
+#include "platform/x11/x11_tray_host.h"
 #include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_stacking.h"
 #include "settings/settings_file.h"
@@ -81,6 +82,8 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   // exit() rather than quit(): a quit may be turned down by a window that refuses to close.
   if (!services_.leaveEventLoop) services_.leaveEventLoop = [] { QCoreApplication::exit(0); };
   frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
+  services_.trayHost = givenOrOwn<platform::X11TrayHost>(services_.trayHost, ownTrayHost_);
+  frame_->watchTrayHost(*services_.trayHost);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {
     player_.stopAll();

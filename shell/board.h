@@ -18,6 +18,7 @@
 #include "platform/process_snapshot.h"
 #include "platform/program_files.h"
 #include "platform/sound_server_modules.h"
+#include "platform/tray_host.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "platform/window_stacking.h"
@@ -57,6 +58,7 @@ struct BoardServices {
   // Where the effects are played as well (the virtual microphone's mix); empty for nowhere.
   std::function<void(const std::string& sink)> setMixSink = {};
   platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
+  platform::TrayHost* trayHost = nullptr;            // whether 隐藏 can hide to the tray
   platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
   std::function<void()> leaveEventLoop = {};         // an orderly end asked by the system
   platform::UrlOpener* urls = nullptr;               // 广告1, 广告2
@@ -130,6 +132,7 @@ class Board : public ui::BoardHandlers {
   std::unique_ptr<platform::ProcessSnapshot> ownProcesses_;
   std::unique_ptr<platform::GlobalHotkeys> ownHotkeys_;
   std::unique_ptr<platform::WindowManager> ownWindowManager_;
+  std::unique_ptr<platform::TrayHost> ownTrayHost_;
   std::unique_ptr<WindowFrame> frame_;
   effects::HotkeySlots hotkeySlots_;
   std::unique_ptr<Startup> startup_;

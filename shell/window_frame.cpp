@@ -18,8 +18,6 @@ namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kTrayWatchMs = 500;
-
 // A window the user can see that keeps the program running (pop-ups, tooltips and the tray's
 // own windows do not count).
 bool keepsProgramAlive(const QWidget* w) {
@@ -34,8 +32,6 @@ WindowFrame::WindowFrame(QWidget* window, platform::WindowManager* windowManager
     : QObject(parent), window_(window), windowManager_(windowManager) {
   QApplication::setQuitOnLastWindowClosed(false);
   trayHostRuns_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-  trayWatch_.setInterval(kTrayWatchMs);
-  connect(&trayWatch_, &QTimer::timeout, this, &WindowFrame::checkTrayHost);
   if (windowManager_ && window_) {
     // The native window is made now, unmapped, so the window manager sees the request when
     // the window first maps.
@@ -59,6 +55,16 @@ WindowFrame::WindowFrame(QWidget* window, platform::WindowManager* windowManager
 WindowFrame::~WindowFrame() {
   if (watching_) qApp->removeEventFilter(this);
   if (windowManager_) windowManager_->setStateHandler({});
+  if (trayHost_) trayHost_->setChangeHandler({});
+}
+
+void WindowFrame::watchTrayHost(platform::TrayHost& host) {
+  if (trayHost_) trayHost_->setChangeHandler({});
+  trayHost_ = &host;
+  trayHostRuns_ = [&host] { return host.present(); };
+  // Told from inside the window system's event handling: look once that is done.
+  host.setChangeHandler(
+      [this] { QMetaObject::invokeMethod(this, &WindowFrame::checkTrayHost, Qt::QueuedConnection); });
 }
 
 void WindowFrame::installTrayIcon(const std::string& tooltip) {
@@ -71,7 +77,6 @@ void WindowFrame::installTrayIcon(const std::string& tooltip) {
   tray_->setIcon(icon);
   tray_->setToolTip(QString::fromStdString(tooltip));
   tray_->show();
-  trayWatch_.start();
 }
 
 bool WindowFrame::trayIconShown() const { return tray_ && tray_->isVisible() && trayHostRuns_(); }

@@ -6,11 +6,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+#include "platform/tray_host.h"
 #include "platform/window_manager.h"
 #include "shell/startup.h"
 
@@ -56,10 +56,11 @@ class WindowFrame : public QObject, public StartupFrame {
   void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
   // Whether a tray host shows icons now (QSystemTrayIcon::isSystemTrayAvailable by default).
   void setTrayHostCheck(std::function<bool()> check) { trayHostRuns_ = std::move(check); }
+  // Asks `host` whether a tray host runs, and looks again each time it says one came or went.
+  void watchTrayHost(platform::TrayHost& host);
   // Whether the tray icon is on show: installed, and a tray host runs.
   bool trayIconShown() const;
-  // Looks at the tray host again now (a timer does it twice a second): a hidden window comes
-  // back when the host has gone.
+  // Looks at the tray host again now: a hidden window comes back when the host has gone.
   void checkTrayHost();
 
   // What a tray event does: a double-click shows the window, a right click opens 托盘菜单.
@@ -89,7 +90,7 @@ class WindowFrame : public QObject, public StartupFrame {
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<QMenu> menu_;
   QAction* separator_ = nullptr;  // between the switches and the two items
-  QTimer trayWatch_;
+  platform::TrayHost* trayHost_ = nullptr;
   bool topmost_ = false;
   bool destroyed_ = false;
   bool watching_ = false;

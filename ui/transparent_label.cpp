@@ -64,8 +64,13 @@ class ReleaseRouter : public QObject {
     if (mouse->button() != Qt::LeftButton || QWidget::mouseGrabber()) return false;
     auto* receiver = static_cast<QWidget*>(watched);
     const QPoint global = mouse->globalPosition().toPoint();
-    auto* label = qobject_cast<TransparentLabel*>(QApplication::widgetAt(global));
-    if (!label || label == receiver || label->window() != receiver->window()) return false;
+    // Looked up in the window's own widget tree: asking the window system which window lies
+    // under the pointer costs two round trips to the X server on every release.
+    QWidget* window = receiver->window();
+    const QPoint inWindow = window->mapFromGlobal(global);
+    if (!window->rect().contains(inWindow)) return false;
+    auto* label = qobject_cast<TransparentLabel*>(window->childAt(inWindow));
+    if (!label || label == receiver) return false;
     label->releasedOver(label->mapFromGlobal(global), mouse->modifiers());
     return false;
   }

@@ -7,10 +7,12 @@
 #include <QPixmap>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "tests/fakes/fake_tray_host.h"
 #include "tests/fakes/fake_window_manager.h"
 
 namespace {
@@ -145,6 +147,34 @@ TEST_F(FrameFixture, HidingNeedsTheTrayIcon) {
   bare.show();
   noIcon.hideWindow();
   EXPECT_TRUE(bare.isVisible()) << "a window without a tray icon cannot be hidden";
+}
+
+// The frame learns of a tray host that comes or goes when the host says so, and asks nothing
+// while nothing changes: a board at rest does not wake up.
+TEST_F(FrameFixture, HostThatGoesGivesTheHiddenWindowBack) {
+  qelvo::fakes::FakeTrayHost host;
+  frame->watchTrayHost(host);
+  frame->hideWindow();
+  ASSERT_FALSE(window->isVisible());
+  const int asked = host.queries;
+  QTest::qWait(1200);
+  EXPECT_EQ(host.queries, asked) << "the frame polls the tray host";
+  EXPECT_FALSE(window->isVisible());
+
+  host.set(false);
+  EXPECT_FALSE(window->isVisible()) << "looked at once the event handling is done, not inside it";
+  QApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  frame->hideWindow();
+  EXPECT_TRUE(window->isVisible()) << "no host, no hiding";
+
+  host.set(true);  // a host that starts later docks the icon by itself
+  QApplication::processEvents();
+  frame->hideWindow();
+  EXPECT_FALSE(window->isVisible());
+  frame->showWindow();
+  frame.reset();
+  EXPECT_FALSE(host.onChange) << "the frame stops listening when it goes";
 }
 
 TEST_F(FrameFixture, TrayEventsAndMenuCommands) {
