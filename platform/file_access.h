@@ -1,6 +1,9 @@
 #pragma once
 // Small data files read and replaced as a whole (the settings file): a reader sees either the
 // old file or the new one, never a half-written one.
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,20 @@ class FileAccess {
   // with the old one's permissions (and owner, where allowed), put in its place at once. A
   // symbolic link is followed and kept. On anything but Done the file is as it was.
   virtual Replaced replace(const std::string& path, std::string_view bytes) = 0;
+
+  // Hands one piece of the new file's bytes on; false when it could not be written.
+  using Write = std::function<bool(std::span<const std::uint8_t> piece)>;
+  // replace() for a file too large to hold twice in memory: `fill` writes the new bytes in
+  // order through the Write it is given and returns false to give up (the old file then
+  // stays). This default gathers the pieces and replaces the file with them.
+  virtual Replaced replaceInPieces(const std::string& path, const std::function<bool(const Write&)>& fill) {
+    std::string bytes;
+    const bool filled = fill([&bytes](std::span<const std::uint8_t> piece) {
+      bytes.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+      return true;
+    });
+    return filled ? replace(path, bytes) : Replaced::Failed;
+  }
 };
 
 // The local file system.

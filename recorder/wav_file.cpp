@@ -1,9 +1,9 @@
 #include "recorder/wav_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
+
+#include "platform/file_access.h"
 
 namespace qelvo::recorder {
 namespace {
@@ -19,17 +19,6 @@ void put32(std::uint8_t* at, std::uint32_t v) {
 
 void putText(std::uint8_t* at, const char* text) {
   for (; *text; ++text) *at++ = static_cast<std::uint8_t>(*text);
-}
-
-// A file name beside the target that nothing uses yet.
-std::filesystem::path partFileFor(const std::filesystem::path& target) {
-  std::error_code ec;
-  for (int n = 0;; ++n) {
-    std::filesystem::path candidate = target;
-    candidate += ".part" + std::to_string(n);
-    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
-    if (n > 1000) return {};
-  }
 }
 
 }  // namespace
@@ -56,39 +45,14 @@ bool writeWavFile(const std::string& path, const platform::PcmFormat& format,
   std::uint64_t total = 0;
   for (const auto& b : blocks) total += b.size();
   if (total > kMaxWavData || path.empty()) return false;
-
-  const std::filesystem::path target(path);
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec)) {
-    // A file that may not be written to (read-only, say) is not replaced either.
-    std::ofstream probe(target, std::ios::binary | std::ios::app);
-    if (!probe) return false;
-  }
-  const std::filesystem::path part = partFileFor(target);
-  if (part.empty()) return false;
-  bool ok = false;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (out) {
-      const auto header = wavHeader(format, static_cast<std::uint32_t>(total));
-      out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-      for (const auto& b : blocks)
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-      out.flush();
-      ok = static_cast<bool>(out);
-      out.close();
-      ok = ok && !out.fail();
-    }
-  }
-  if (ok) {
-    std::filesystem::rename(part, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return fileExists(path);
+  const auto header = wavHeader(format, static_cast<std::uint32_t>(total));
+  const auto replaced = platform::localFiles().replaceInPieces(path, [&](const platform::FileAccess::Write& write) {
+    if (!write(header)) return false;
+    for (const auto& b : blocks)
+      if (!write(b)) return false;
+    return true;
+  });
+  return replaced == platform::FileAccess::Replaced::Done && fileExists(path);
 }
 
 bool fileExists(const std::string& path) {

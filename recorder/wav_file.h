@@ -19,8 +19,9 @@ inline constexpr std::uint64_t kMaxWavData = 0xFFFFFFFFull - 36;
 std::array<std::uint8_t, kWavHeaderBytes> wavHeader(const platform::PcmFormat& format, std::uint32_t dataLength);
 
 // Writes header and blocks (in order) to a new file beside `path`, then puts it in place of
-// any file of that name. False when the file cannot be written completely or the data is
-// longer than a WAV file can hold; an existing file is then left as it was.
+// any file of that name, with that file's permissions; a symbolic link at `path` stays and
+// the file it leads to is the one replaced. False when the file cannot be written completely
+// or the data is longer than a WAV file can hold; an existing file is then left as it was.
 bool writeWavFile(const std::string& path, const platform::PcmFormat& format,
                   std::span<const std::vector<std::uint8_t>> blocks);
 

@@ -84,7 +84,8 @@ std::string temporaryName(const std::string& name, unsigned serial) {
 // Writes `bytes` to a new file beside `target` and renames it over `target`. The new file
 // gets the old one's permissions (and owner, where allowed), or those of a newly created
 // file when there was none.
-bool replaceFile(const std::string& target, std::string_view bytes, const struct stat* old) {
+bool replaceFile(const std::string& target, const std::function<bool(const FileAccess::Write&)>& fill,
+                 const struct stat* old) {
   const std::string folder = folderOf(target);
   const std::string name = target.substr(target.rfind('/') + 1);
   static std::atomic<unsigned> serial{0};
@@ -103,7 +104,10 @@ bool replaceFile(const std::string& target, std::string_view bytes, const struct
     }
     ok = ::fchmod(fd, old->st_mode & 07777) == 0;
   }
-  ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ok && fill([fd](std::span<const std::uint8_t> piece) {
+         return writeAll(fd, std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+       });
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -187,6 +191,13 @@ FileAccess::Contents PosixFileAccess::read(const std::string& path) {
 }
 
 FileAccess::Replaced PosixFileAccess::replace(const std::string& path, std::string_view bytes) {
+  return replaceInPieces(path, [bytes](const Write& write) {
+    return write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  });
+}
+
+FileAccess::Replaced PosixFileAccess::replaceInPieces(const std::string& path,
+                                                      const std::function<bool(const Write&)>& fill) {
   const std::string target = writeTarget(path);
   if (target.empty()) return Replaced::Failed;
   struct stat info {};
@@ -195,7 +206,7 @@ FileAccess::Replaced PosixFileAccess::replace(const std::string& path, std::stri
   if (exists && !S_ISREG(info.st_mode)) return Replaced::Failed;
   if (exists && !writable(target, info)) return Replaced::ReadOnly;
   removeStaleTemporaries(folderOf(target), target.substr(target.rfind('/') + 1));
-  return replaceFile(target, bytes, exists ? &info : nullptr) ? Replaced::Done : Replaced::Failed;
+  return replaceFile(target, fill, exists ? &info : nullptr) ? Replaced::Done : Replaced::Failed;
 }
 
 }  // namespace qelvo::platform

@@ -9,6 +9,7 @@ class PosixFileAccess : public FileAccess {
  public:
   Contents read(const std::string& path) override;
   Replaced replace(const std::string& path, std::string_view bytes) override;
+  Replaced replaceInPieces(const std::string& path, const std::function<bool(const Write&)>& fill) override;
 };
 
 }  // namespace qelvo::platform

@@ -179,6 +179,47 @@ TEST(WavFile, FailuresWriteNothingAndSayFalse) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("nothing.wav")));
 }
 
+// Saving over a file changes its bytes only: its permissions stay, and a symbolic link stays
+// a link, with the take written to the file it leads to (also one that does not exist yet).
+TEST(WavFile, SavingOverAFileKeepsItsModeAndWritesThroughALink) {
+  TempDir dir;
+  Take take(1, 8000, 16, 100);
+  const std::string saved = [&] {
+    EXPECT_TRUE(take.control.save(dir.file("plain.wav"), true));
+    return fileBytes(dir.file("plain.wav"));
+  }();
+  ASSERT_EQ(saved.size(), 144u);
+
+  struct Case {
+    const char* what;
+    const char* mode;  // of the file saved over; empty for none
+    bool throughLink;
+  };
+  const Case cases[] = {
+      {"private file", "0600", false},
+      {"shared file", "0664", false},
+      {"link to a private file", "0600", true},
+      {"link to no file yet", "", true},
+  };
+  for (const Case& c : cases) {
+    const std::string target = dir.file(std::string(c.what) + " target.wav");
+    const std::string chosen = c.throughLink ? dir.file(std::string(c.what) + ".wav") : target;
+    if (*c.mode) {
+      qelvo::testing::writeBytes(target, "an older recording");
+      std::filesystem::permissions(target, static_cast<std::filesystem::perms>(std::stoi(c.mode, nullptr, 8)));
+    }
+    if (c.throughLink) std::filesystem::create_symlink(target, chosen);
+
+    ASSERT_TRUE(take.control.save(chosen, true)) << c.what;
+    EXPECT_EQ(fileBytes(target), saved) << c.what;
+    EXPECT_EQ(std::filesystem::is_symlink(chosen), c.throughLink) << c.what;
+    if (*c.mode) {
+      const auto mode = std::filesystem::status(target).permissions() & std::filesystem::perms::mask;
+      EXPECT_EQ(mode, static_cast<std::filesystem::perms>(std::stoi(c.mode, nullptr, 8))) << c.what;
+    }
+  }
+}
+
 TEST(WavFile, HeaderFieldsComeFromTheDescriptor) {
   const auto h = wavHeader(platform::pcmFormat(2, 44100, 16), 0x01020304);
   const std::string s(h.begin(), h.end());
