@@ -125,6 +125,9 @@ void RecorderApp::setTimeInterval(int ms) {
 }
 
 void RecorderApp::record() {
+  // A new take drops the one before: not without asking when nobody has saved it.
+  if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kRerecordQuestion), str(layout::kNoticeTitle)))
+    return;
   if (!control_.start()) qCInfo(lcRecorder, "Record: the sound input refused the format or did not open");
   if (monitor_.isRunning()) {
     setWaveformInterval(kWaveformRequestMs);

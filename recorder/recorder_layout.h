@@ -70,6 +70,7 @@ inline constexpr std::string_view kRefusalText = "您已启动了Qelvo音频录�
 inline constexpr std::string_view kRefusalTitle = "重复提醒：";
 inline constexpr std::string_view kNoticeTitle = "提示：";
 inline constexpr std::string_view kUnsavedQuestion = "录音尚未保存，确定要退出吗？";
+inline constexpr std::string_view kRerecordQuestion = "录音尚未保存，确定要重新录音吗？";
 inline constexpr std::string_view kNothingToSave = "还没有可保存的录音";
 inline constexpr std::string_view kSaveFailed = "保存失败：";  // followed by the path
 

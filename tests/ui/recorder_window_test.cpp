@@ -311,6 +311,52 @@ TEST_F(RecorderFixture, ClosingAsksOnlyWhenATakeWouldBeLost) {
   }
 }
 
+// Record over a take nobody saved asks first; No keeps that take as it was.
+TEST_F(RecorderFixture, RecordingAgainAsksBeforeAnUnsavedTakeIsDropped) {
+  struct Case {
+    const char* what;
+    bool frames;  // the first take captured something
+    bool save;    // and was saved
+    bool answer;
+    bool asked;
+    bool newTake;  // the second click started a new take
+  };
+  const Case cases[] = {
+      {"empty take", false, false, false, false, true},
+      {"unsaved take, No", true, false, false, true, false},
+      {"unsaved take, Yes", true, false, true, true, true},
+      {"saved take", true, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    questions = fakes::ScriptedQuestionBox();
+    questions.answer = c.answer;
+    startShown();
+    click(L::kRecordButton);
+    if (c.frames) inputs.capture(3000, 7);
+    if (c.save) {
+      dialog.path = dir.file("t.wav");
+      click(L::kSaveButton);
+    }
+    const std::size_t opened = inputs.openedFormats().size();
+    click(L::kRecordButton);
+    ASSERT_EQ(questions.asked.size(), c.asked ? 1u : 0u) << c.what;
+    if (c.asked) {
+      EXPECT_EQ(questions.asked[0].text, "录音尚未保存，确定要重新录音吗？");
+      EXPECT_EQ(questions.asked[0].title, "提示：");
+    }
+    EXPECT_EQ(inputs.openedFormats().size(), opened + (c.newTake ? 1 : 0)) << c.what;
+    if (!c.newTake) {
+      // The take goes on as it was: still capturing, nothing dropped.
+      EXPECT_TRUE(app->control().isRecording()) << c.what;
+      inputs.capture(1000, 7);
+      app->control().stop();
+      EXPECT_EQ(app->control().takeBytes().size(), 4000u) << c.what;
+    }
+    app.reset();
+  }
+}
+
 }  // namespace
 }  // namespace qelvo::recorder
 
