@@ -91,6 +91,7 @@ void MicrophoneMixSwitch::apply(bool on) {
   if (on) {
     const bool made = microphone_.build();
     if (made && events_.mixSinkChanged) events_.mixSinkChanged(kMixSink);
+    if (!made && events_.problem) events_.problem(microphone_.problem());
     report(made);
   } else {
     if (events_.mixSinkChanged) events_.mixSinkChanged("");

@@ -22,6 +22,8 @@ struct MixSwitchEvents {
   std::function<void(bool on)> stateChanged;
   // The sink the effects are to be played into as well: kMixSink while up, else empty.
   std::function<void(const std::string& sink)> mixSinkChanged;
+  // Why the microphone could not be made (the switch shows off), for the maintainers' log.
+  std::function<void(const std::string& why)> problem;
 };
 
 class MicrophoneMixSwitch {

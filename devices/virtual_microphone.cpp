@@ -52,12 +52,31 @@ std::size_t VirtualMicrophone::removeLeftovers() {
 
 bool VirtualMicrophone::build() {
   removeLeftovers();
-  const auto arguments = moduleArguments(modules_.defaultSource());
-  if (arguments.empty()) return false;
+  problem_.clear();
+  const std::string source = modules_.defaultSource();
+  if (source.empty()) {
+    problem_ = "no default source (no sound server, or it names none)";
+    return false;
+  }
+  const auto arguments = moduleArguments(source);
+  if (arguments.empty()) {
+    problem_ = "the default source's name cannot be passed to a module: " + source;
+    return false;
+  }
+  const std::optional<bool> monitor = modules_.isOutputMonitor(source);
+  if (!monitor) {
+    problem_ = "the sound server did not describe the default source " + source;
+    return false;
+  }
+  if (*monitor) {
+    problem_ = "the default source " + source + " is the monitor of an output, not a microphone";
+    return false;
+  }
   for (const auto& [name, argument] : arguments) {
     const auto index = modules_.load(name, argument);
     if (!index) {
       tearDown();
+      problem_ = "the sound server refused " + name + " on " + source;
       return false;
     }
     loaded_.push_back(*index);

@@ -30,9 +30,12 @@ class VirtualMicrophone {
   // object's own). The number unloaded.
   std::size_t removeLeftovers();
   // Removes leftovers, then loads the three modules on the current default source. False when
-  // there is no server, no usable default source, or a module is refused: then nothing of it
-  // stays loaded.
+  // there is no server, no usable default source (none, a name that cannot go into an
+  // argument, or the monitor of an output, which would feed back whatever is played), or a
+  // module is refused: then nothing of it stays loaded, and problem() tells why.
   bool build();
+  // Why the last build() failed, for the maintainers' log; empty after one that succeeded.
+  const std::string& problem() const { return problem_; }
   // Unloads the modules (whether this object or an earlier run loaded them).
   void tearDown();
   // Whether the modules this object loaded are all still loaded (asks the server; a server
@@ -47,6 +50,7 @@ class VirtualMicrophone {
  private:
   platform::SoundServerModules& modules_;
   std::vector<std::uint32_t> loaded_;  // in loading order
+  std::string problem_;
 };
 
 }  // namespace qelvo::devices

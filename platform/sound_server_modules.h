@@ -28,6 +28,9 @@ class SoundServerModules {
   virtual std::optional<std::vector<Module>> listTagged(const std::string& tag) = 0;
   // Name of the server's default source (the microphone); empty when unknown.
   virtual std::string defaultSource() = 0;
+  // Whether the source of that name is the monitor of an output (it carries what is played,
+  // not what a microphone hears); nothing when the server does not say.
+  virtual std::optional<bool> isOutputMonitor(const std::string& source) = 0;
 };
 
 }  // namespace qelvo::platform

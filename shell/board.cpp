@@ -37,6 +37,8 @@ namespace {
 // What the tools do without telling the host (the recorder not written or not started). Off
 // by default (QT_LOGGING_RULES="qelvo.tools=true").
 Q_LOGGING_CATEGORY(lcTools, "qelvo.tools", QtWarningMsg)
+// Why 音效混入麦克风 stays off ("qelvo.microphone=true").
+Q_LOGGING_CATEGORY(lcMicrophone, "qelvo.microphone", QtWarningMsg)
 
 // 声卡输出2 of the main window.
 devices::SoundCardControls soundCardControls(ui::MainWindow& window) {
@@ -117,6 +119,7 @@ void Board::wireMicrophoneMix() {
     QMetaObject::invokeMethod(item, [item, on] { if (item) item->setChecked(on); }, Qt::QueuedConnection);
   };
   events.mixSinkChanged = services_.setMixSink;
+  events.problem = [](const std::string& why) { qCInfo(lcMicrophone, "音效混入麦克风 stays off: %s", why.c_str()); };
   mixSwitch_ = std::make_unique<devices::MicrophoneMixSwitch>(*microphone_, *settings_, std::move(events));
   mixItem_->setChecked(mixSwitch_->storedChoice());
   QObject::connect(mixItem_, &QAction::triggered, [this](bool on) { mixSwitch_->set(on); });

@@ -91,6 +91,12 @@ struct ModuleList {
   std::vector<SoundServerModules::Module> modules;
 };
 
+struct SourceReply {
+  bool done = false;
+  bool found = false;
+  bool monitor = false;
+};
+
 struct ServerReply {
   bool done = false;
   std::string defaultSource;
@@ -177,6 +183,27 @@ std::string PulseModules::defaultSource() {
       &reply);
   if (!session.run(op, reply.done)) return {};
   return reply.defaultSource;
+}
+
+std::optional<bool> PulseModules::isOutputMonitor(const std::string& source) {
+  if (source.empty()) return std::nullopt;
+  Session session(timeout_);
+  if (!session.context()) return std::nullopt;
+  SourceReply reply;
+  pa_operation* op = pa_context_get_source_info_by_name(
+      session.context(), source.c_str(),
+      [](pa_context*, const pa_source_info* info, int eol, void* data) {
+        auto* r = static_cast<SourceReply*>(data);
+        if (eol != 0 || !info) {
+          r->done = true;
+          return;
+        }
+        r->found = true;
+        r->monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+      },
+      &reply);
+  if (!session.run(op, reply.done) || !reply.found) return std::nullopt;
+  return reply.monitor;
 }
 
 }  // namespace qelvo::platform

@@ -15,6 +15,7 @@ class PulseModules : public SoundServerModules {
   bool unload(std::uint32_t index) override;
   std::optional<std::vector<Module>> listTagged(const std::string& tag) override;
   std::string defaultSource() override;
+  std::optional<bool> isOutputMonitor(const std::string& source) override;
 
  private:
   std::chrono::milliseconds timeout_;

@@ -137,6 +137,24 @@ def main():
         e.run("pactl", "unload-module", other)
         assert sources() == before, (sources(), before)
         board.stop()
+
+    # No microphone: the default source is the monitor of an output. A loopback from it would
+    # carry everything played back into the chat, so the switch stays off and says why.
+    default = e.run("pactl", "get-default-source").stdout.strip()
+    e.run("pactl", "set-default-source", e.BOARD_SINK + ".monitor")
+    try:
+        board = e.Board(env={"QT_LOGGING_RULES": "qelvo.microphone=true"})
+        write_choice(board, True)
+        with e.scoped(board):
+            board.start()
+            log = os.path.join(board.folder, "board.log")
+            e.wait_for(lambda: "is the monitor of an output" in open(log, errors="replace").read(), 5,
+                       what="the refusal in the log")
+            assert "qelvo.microphone:" in open(log, errors="replace").read()
+            assert SOURCE not in sources() and not our_modules(), (sources(), our_modules())
+            board.stop()
+    finally:
+        e.run("pactl", "set-default-source", default)
     print("ok")
 
 

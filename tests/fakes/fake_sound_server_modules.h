@@ -3,6 +3,7 @@
 // the server can be "gone" (every call fails) or "restarted" (every module dropped).
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class FakeSoundServerModules : public platform::SoundServerModules {
     return gone ? std::string() : source;
   }
 
+  std::optional<bool> isOutputMonitor(const std::string& name) override {
+    std::lock_guard lock(mutex);
+    if (gone || name.empty()) return std::nullopt;
+    return monitors.count(name) > 0;
+  }
+
   // Changes the server while another thread may be using it.
   template <typename F>
   void with(F change) {
@@ -55,6 +62,7 @@ class FakeSoundServerModules : public platform::SoundServerModules {
   std::vector<Module> modules;
   std::vector<std::uint32_t> unloaded;
   std::string source = "alsa_input.usb-mic";
+  std::set<std::string> monitors;  // sources that are the monitors of outputs
   std::uint32_t nextIndex = 20;
   int loadCalls = 0;
   int refuseLoadNumber = 0;  // the n-th load call (1-based) is refused; 0 = none

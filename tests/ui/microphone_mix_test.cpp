@@ -1,10 +1,12 @@
 // 音效混入麦克风 in the tray menu of the real board: where it sits, that it shows the stored
 // choice and then what the sound server made of it, and that the modules go with the board.
 #include <QAction>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,6 +115,34 @@ TEST_F(MicrophoneMixTest, AFailureTurnsTheSwitchOff) {
   ASSERT_TRUE(waitChecked(false));
   EXPECT_EQ(loadedCount(), 0u);
   EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");  // the host's choice stays
+}
+
+// What a switch that stays off has to say goes to its log category, for the maintainers.
+std::mutex logMutex;
+std::vector<std::string> logLines;
+void keepLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
+  std::lock_guard lock(logMutex);
+  logLines.push_back(std::string(context.category ? context.category : "") + ": " + text.toStdString());
+}
+
+TEST_F(MicrophoneMixTest, AMonitorAsTheDefaultSourceIsRefusedAndLogged) {
+  server.source = "board_sink.monitor";
+  server.monitors = {server.source};
+  QLoggingCategory::setFilterRules(QStringLiteral("qelvo.microphone=true"));
+  const QtMessageHandler before = qInstallMessageHandler(keepLog);
+  startBoard();
+  item()->trigger();
+  const bool logged = QTest::qWaitFor([] {
+    std::lock_guard lock(logMutex);
+    return std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
+      return l.starts_with("qelvo.microphone: ") && l.find("board_sink.monitor") != std::string::npos;
+    });
+  }, 3000);
+  qInstallMessageHandler(before);
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_TRUE(logged);
+  EXPECT_TRUE(waitChecked(false));
+  EXPECT_EQ(loadedCount(), 0u);
 }
 
 TEST_F(MicrophoneMixTest, ARefusedSecondCopyLeavesTheRunningBoardsModules) {

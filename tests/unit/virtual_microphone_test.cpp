@@ -117,12 +117,37 @@ struct SwitchFixture {
                               [this](const std::string& s) {
                                 std::lock_guard lock(sinkMutex);
                                 sink = s;
-                              }}};
+                              },
+                              {}}};
   std::string mixSink() {
     std::lock_guard lock(sinkMutex);
     return sink;
   }
 };
+
+// Where the default source is the monitor of an output (a system without a microphone),
+// a loopback from it would feed everything played back into the chat client's microphone.
+TEST(VirtualMicrophone, AMonitorOfAnOutputIsNoMicrophone) {
+  FakeSoundServerModules server;
+  server.source = "alsa_output.pci-0000_00_1f.3.analog-stereo.monitor";
+  server.monitors = {server.source};
+  VirtualMicrophone mic(server);
+  EXPECT_FALSE(mic.build());
+  EXPECT_TRUE(server.loaded().empty());
+  EXPECT_FALSE(mic.built());
+  EXPECT_TRUE(contains(mic.problem(), "monitor")) << mic.problem();
+  EXPECT_TRUE(contains(mic.problem(), server.source)) << mic.problem();
+
+  // The same name is a microphone when the server says it is one; a server that cannot say
+  // what the source is gets no loopback either.
+  server.monitors.clear();
+  EXPECT_TRUE(mic.build());
+  EXPECT_EQ(mic.problem(), "");
+  mic.tearDown();
+  server.source.clear();
+  EXPECT_FALSE(mic.build());
+  EXPECT_FALSE(mic.problem().empty());
+}
 
 TEST(MicrophoneMixSwitch, StoredChoiceAppliedAtStartAndClicksStored) {
   SwitchFixture f;
@@ -146,6 +171,30 @@ TEST(MicrophoneMixSwitch, StoredChoiceAppliedAtStartAndClicksStored) {
   f.toggle.stop();  // the board ends
   EXPECT_TRUE(f.server.loaded().empty());
   EXPECT_EQ(f.mixSink(), "");
+}
+
+TEST(MicrophoneMixSwitch, AMonitorSourceShowsOffAndSaysWhy) {
+  FakeSoundServerModules server;
+  server.source = "speakers.monitor";
+  server.monitors = {"speakers.monitor"};
+  fakes::MemorySettings settings;
+  VirtualMicrophone mic{server};
+  std::atomic<int> state{-1};
+  std::mutex mutex;
+  std::vector<std::string> problems;
+  MixSwitchEvents events;
+  events.stateChanged = [&](bool on) { state = on ? 1 : 0; };
+  events.problem = [&](const std::string& why) {
+    std::lock_guard lock(mutex);
+    problems.push_back(why);
+  };
+  MicrophoneMixSwitch toggle(mic, settings, std::move(events));
+  toggle.set(true);
+  ASSERT_TRUE(eventually([&] { return state == 0; }));
+  toggle.stop();
+  EXPECT_TRUE(server.loaded().empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(contains(problems[0], "speakers.monitor")) << problems[0];
 }
 
 TEST(MicrophoneMixSwitch, OffByDefaultAndFailuresShowOff) {
