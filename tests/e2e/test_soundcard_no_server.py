@@ -22,15 +22,14 @@ def main():
         # Not the prompt any more (the caption is empty), so the device message comes.
         e2e.close_message_box("声卡信息：")
         assert time.monotonic() - started < 5, "the look-up without a server took too long"
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == "", open(path, "rb").read()
+        # The write is flushed to disk, which a busy machine may take a while over.
+        e2e.wait_for(lambda: e2e.read_setting(path, SECTION, KEY) == "", 5, what="the empty name stored")
 
         # The empty value reads as nothing stored: the tools page shows the prompt again.
         press(board, "工具列表")
         press(board, "声卡确定")
         e2e.close_message_box("提示：")
-        time.sleep(0.3)
-        assert e2e.read_setting(path, SECTION, KEY) == PROMPT
+        e2e.wait_for(lambda: e2e.read_setting(path, SECTION, KEY) == PROMPT, 5, what="the prompt stored")
         assert board.alive()
     print("ok")
 
