@@ -1,7 +1,8 @@
 #include "recorder/line_chart.h"
 
+#include "recorder/recorder_log.h"
+
 #include <QDateTime>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -10,8 +11,7 @@
 namespace qelvo::recorder {
 namespace {
 
-// How often the chart is drawn, once a second (qelvo.recorder.chart.debug=true).
-Q_LOGGING_CATEGORY(lcChart, "qelvo.recorder.chart", QtWarningMsg)
+// How often the chart is drawn is logged once a second (qelvo.recorder.chart.debug=true).
 
 }  // namespace
 

@@ -2,19 +2,16 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QLoggingCategory>
 
 #include "entry/single_instance.h"
-#include "platform/qt/qt_save_file_dialog.h"
 #include "recorder/elapsed_time.h"
+#include "recorder/recorder_backends.h"
+#include "recorder/recorder_log.h"
 #include "recorder/recorder_layout.h"
 #include "ui/olive_look.h"
 
 namespace qelvo::recorder {
 namespace {
-
-// "qelvo.recorder": why Record did nothing (the recorder shows nothing then).
-Q_LOGGING_CATEGORY(lcRecorder, "qelvo.recorder", QtWarningMsg)
 
 std::string str(std::string_view text) { return std::string(text); }
 
@@ -43,7 +40,8 @@ RecorderApp::RecorderApp(RecorderServices services, QObject* parent)
       services_(services),
       control_(services.inputs),
       monitor_(services.inputs),
-      window_(std::make_unique<RecorderWindow>()) {
+      ownPlacement_(services.placement ? nullptr : RecorderBackends::placement()),
+      window_(std::make_unique<RecorderWindow>(services.placement ? *services.placement : *ownPlacement_)) {
   waveformTimer_.setObjectName(QString::fromUtf8(layout::kWaveformTimer.data()));
   timeTimer_.setObjectName(QString::fromUtf8(layout::kTimeTimer.data()));
   waveformTimer_.setTimerType(Qt::PreciseTimer);
@@ -61,7 +59,7 @@ RecorderApp::RecorderApp(RecorderServices services, QObject* parent)
   w.setCloseQuery([this] { return closeQuery(); });
 
   if (!services_.saveDialog) {
-    ownDialog_ = std::make_unique<platform::QtSaveFileDialog>(window_.get());
+    ownDialog_ = RecorderBackends::saveDialog(window_.get());
     services_.saveDialog = ownDialog_.get();
   }
 }

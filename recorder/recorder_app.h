@@ -11,6 +11,7 @@
 #include "platform/process_snapshot.h"
 #include "platform/question_box.h"
 #include "platform/save_file_dialog.h"
+#include "platform/window_placement.h"
 #include "recorder/recorder_window.h"
 #include "recorder/recording_control.h"
 #include "recorder/waveform_monitor.h"
@@ -22,8 +23,10 @@ struct RecorderServices {
   platform::MessageBox& messages;
   platform::QuestionBox& questions;
   platform::AudioInputDevices& inputs;
-  // The save dialog; the Qt dialog over the recorder's window when not given.
+  // The save dialog; the system's dialog over the recorder's window when not given.
   platform::SaveFileDialog* saveDialog = nullptr;
+  // The window's size, place and taskbar entry; the system's when not given.
+  platform::WindowPlacement* placement = nullptr;
 };
 
 class RecorderApp : public QObject {
@@ -77,6 +80,7 @@ class RecorderApp : public QObject {
   RecorderServices services_;
   RecordingControl control_;
   WaveformMonitor monitor_;
+  std::unique_ptr<platform::WindowPlacement> ownPlacement_;
   std::unique_ptr<RecorderWindow> window_;
   std::unique_ptr<platform::SaveFileDialog> ownDialog_;
   QTimer waveformTimer_;

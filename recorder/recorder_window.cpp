@@ -5,11 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
-#include "platform/x11/x11_window_state.h"
 #include "recorder/recorder_icon.h"
 #include "recorder/recorder_layout.h"
 
@@ -20,8 +16,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 constexpr auto kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint;
-constexpr int kFrameProbeMs = 25;
-constexpr int kFrameProbeAttempts = 120;  // about three seconds
 
 template <std::size_t N>
 void fill(QComboBox* list, const std::array<layout::Item, N>& items) {
@@ -31,7 +25,8 @@ void fill(QComboBox* list, const std::array<layout::Item, N>& items) {
 
 }  // namespace
 
-RecorderWindow::RecorderWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
+RecorderWindow::RecorderWindow(platform::WindowPlacement& placement, QWidget* parent)
+    : QWidget(parent, kFrameFlags), placement_(placement) {
   setObjectName(QStringLiteral("录音窗口"));
   setWindowTitle(qs(layout::kTitle));
   setWindowIcon(recorderIcon());
@@ -95,39 +90,8 @@ QComboBox* RecorderWindow::list(std::string_view name) const { return findChild<
 QPushButton* RecorderWindow::button(std::string_view name) const { return findChild<QPushButton*>(qs(name)); }
 
 void RecorderWindow::showCentred() {
-  centre();
-  show();
-  fitFrame(kFrameProbeAttempts);
-}
-
-void RecorderWindow::centre() {
-  const QScreen* where = screen();
-  if (!where) return;
-  const QRect area = where->availableGeometry();
-  const QRect frame = frameGeometry();
-  const QSize outer = frame.width() > width() || frame.height() > height() ? frame.size()
-                                                                            : QSize(layout::kOuterWidth, layout::kOuterHeight);
-  move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-}
-
-// The window manager frames the window after mapping; once it reports the frame's extents,
-// the client area is sized so that client plus frame is the designed outer size.
-void RecorderWindow::fitFrame(int attemptsLeft) {
-  const QWindow* handle = windowHandle();
-  const QMargins margins = handle ? handle->frameMargins() : QMargins();
-  if (!margins.isNull()) {
-    const QSize client(layout::kOuterWidth - margins.left() - margins.right(),
-                       layout::kOuterHeight - margins.top() - margins.bottom());
-    if (client.isValid() && client != size()) setFixedSize(client);
-    centre();
-    platform::x11::keepOffTaskbar(windowHandle());
-    return;
-  }
-  if (attemptsLeft > 0 && isVisible()) {
-    QTimer::singleShot(kFrameProbeMs, this, [this, attemptsLeft] { fitFrame(attemptsLeft - 1); });
-  } else {
-    platform::x11::keepOffTaskbar(windowHandle());
-  }
+  placement_.keepOffTaskbar(*this);
+  placement_.showCentred(*this, {layout::kOuterWidth, layout::kOuterHeight});
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/window_placement.h"
 #include "recorder/line_chart.h"
 
 class QFrame;
@@ -18,7 +19,7 @@ class RecorderWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RecorderWindow(QWidget* parent = nullptr);
+  explicit RecorderWindow(platform::WindowPlacement& placement, QWidget* parent = nullptr);
 
   QComboBox* list(std::string_view name) const;
   QPushButton* button(std::string_view name) const;
@@ -37,9 +38,7 @@ class RecorderWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void centre();
-  void fitFrame(int attemptsLeft);
-
+  platform::WindowPlacement& placement_;
   LineChart* chart_ = nullptr;
   QFrame* frame_ = nullptr;
   std::function<bool()> closeQuery_;

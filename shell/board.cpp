@@ -2,19 +2,8 @@
 
 #include "assets/recorder_image/recorder_image.h"
 #include "assets/sound_assets.h"
-#include "platform/linux/posix_executable_files.h"
-#include "platform/linux/proc_process_snapshot.h"
-#include "platform/pulse/pulse_master_volume.h"
-#include "platform/pulse/pulse_modules.h"
-#include "platform/pulse/pulse_output_devices.h"
-#include "platform/qt/qt_message_box.h"
-#include "platform/qt/qt_program_starter.h"
-#include "platform/qt/qt_url_opener.h"
-#include "platform/x11/x11_tray_host.h"
-#include "platform/x11/x11_window_manager.h"
-#include "platform/x11/x11_window_stacking.h"
 #include "settings/settings_file.h"
-#include "shell/platform_choice.h"
+#include "shell/board_backends.h"
 #include "shell/qt_background_runner.h"
 #include "shell/startup.h"
 #include "shell/widget_slider_knob.h"
@@ -48,29 +37,13 @@ devices::SoundCardControls soundCardControls(ui::MainWindow& window) {
           [&window, label](const std::string& text) { window.setCaption(label, QString::fromStdString(text)); }};
 }
 
-// The service the caller gave, or else a real one the board owns.
-template <class Real, class Interface>
-Interface* givenOrOwn(Interface* given, std::unique_ptr<Interface>& own) {
-  if (given) return given;
-  own = std::make_unique<Real>();
-  return own.get();
-}
-
 }  // namespace
 
-Board::Board(effects::Player& player, BoardServices services) : player_(player), services_(std::move(services)) {
-  services_.outputDevices = givenOrOwn<platform::PulseOutputDevices>(services_.outputDevices, ownOutputDevices_);
-  services_.messages = givenOrOwn<platform::QtMessageBox>(services_.messages, ownMessages_);
-  services_.masterVolume = givenOrOwn<platform::PulseMasterVolume>(services_.masterVolume, ownMasterVolume_);
-  services_.processes = givenOrOwn<platform::ProcProcessSnapshot>(services_.processes, ownProcesses_);
-  if (!services_.hotkeys) {
-    ownHotkeys_ = makeGlobalHotkeys();
-    services_.hotkeys = ownHotkeys_.get();
-  }
-  services_.windowManager = givenOrOwn<platform::X11WindowManager>(services_.windowManager, ownWindowManager_);
+Board::Board(effects::Player& player, BoardServices services)
+    : player_(player), services_(std::move(services)), backends_(std::make_unique<BoardBackends>(services_)) {
   if (!services_.settingsFile) services_.settingsFile = [] { return settings::settingsPath(); };
   settings_ = std::make_unique<settings::FileStore>(services_.settingsFile);
-  window_ = std::make_unique<ui::MainWindow>(*this);
+  window_ = std::make_unique<ui::MainWindow>(*this, *services_.placement);
   soundCardRunner_ = std::make_unique<QtBackgroundRunner>();
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
                                                           *services_.messages, *settings_, soundCardRunner_.get());
@@ -84,7 +57,6 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   // exit() rather than quit(): a quit may be turned down by a window that refuses to close.
   if (!services_.leaveEventLoop) services_.leaveEventLoop = [] { QCoreApplication::exit(0); };
   frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
-  services_.trayHost = givenOrOwn<platform::X11TrayHost>(services_.trayHost, ownTrayHost_);
   frame_->watchTrayHost(*services_.trayHost);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {
@@ -94,15 +66,12 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
   services_.hotkeys->setHandler([this](int id) {
     if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
   });
-  services_.stacking = givenOrOwn<platform::X11WindowStacking>(services_.stacking, ownStacking_);
-  idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking);
+  idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking,
+                                                     *services_.placement);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
-  notepad_ = std::make_unique<tools::Notepad>(*settings_);
-  services_.urls = givenOrOwn<platform::QtUrlOpener>(services_.urls, ownUrls_);
+  notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement);
   links_ = std::make_unique<tools::Links>(*services_.urls);
-  services_.executables = givenOrOwn<platform::PosixExecutableFiles>(services_.executables, ownExecutables_);
-  services_.programs = givenOrOwn<platform::QtProgramStarter>(services_.programs, ownPrograms_);
   recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
                                                         *services_.executables, *services_.programs);
   wireMicrophoneMix();
@@ -110,7 +79,6 @@ Board::Board(effects::Player& player, BoardServices services) : player_(player),
 
 // 音效混入麦克风: the switch's outcome arrives on its worker and is shown on the GUI thread.
 void Board::wireMicrophoneMix() {
-  services_.soundModules = givenOrOwn<platform::PulseModules>(services_.soundModules, ownSoundModules_);
   microphone_ = std::make_unique<devices::VirtualMicrophone>(*services_.soundModules);
   mixItem_ = frame_->addTraySwitch(QStringLiteral("音效混入麦克风"), QStringLiteral("音效混入麦克风"));
   QPointer<QAction> item = mixItem_;

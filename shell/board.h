@@ -21,6 +21,7 @@
 #include "platform/tray_host.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
+#include "platform/window_placement.h"
 #include "platform/window_stacking.h"
 #include "settings/settings_store.h"
 #include "tools/links.h"
@@ -42,10 +43,11 @@ class IdleLockTool;
 
 namespace qelvo::shell {
 
+class BoardBackends;
 class WindowFrame;
 
-// The system services the handlers use. Whatever is left empty, the board takes the real
-// one for (tests put fakes here).
+// The system services the handlers use. Whatever is left empty, the board takes the system's
+// own for (BoardBackends); tests put fakes here.
 struct BoardServices {
   platform::OutputDevices* outputDevices = nullptr;  // sound-card check
   platform::MessageBox* messages = nullptr;          // every message box
@@ -64,6 +66,7 @@ struct BoardServices {
   platform::UrlOpener* urls = nullptr;               // 广告1, 广告2
   platform::ExecutableFiles* executables = nullptr;  // 录音软件1: writing the recorder
   platform::ProgramStarter* programs = nullptr;      // 录音软件1: starting it
+  platform::WindowPlacement* placement = nullptr;    // every window's size, place and taskbar entry
 };
 
 class Board : public ui::BoardHandlers {
@@ -119,34 +122,23 @@ class Board : public ui::BoardHandlers {
   void wireMicrophoneMix();
 
   effects::Player& player_;
-  std::unique_ptr<platform::OutputDevices> ownOutputDevices_;
-  std::unique_ptr<platform::MessageBox> ownMessages_;
-  std::unique_ptr<platform::MasterVolume> ownMasterVolume_;
   BoardServices services_;
+  std::unique_ptr<BoardBackends> backends_;  // goes last: everything below uses them
   std::unique_ptr<settings::Store> settings_;
   std::unique_ptr<devices::BackgroundRunner> soundCardRunner_;  // after the devices it asks
   std::unique_ptr<ui::MainWindow> window_;
   std::unique_ptr<devices::SoundCardCheck> soundCard_;
   std::unique_ptr<devices::SliderKnob> knob_;
   std::unique_ptr<devices::VolumeSlider> slider_;
-  std::unique_ptr<platform::ProcessSnapshot> ownProcesses_;
-  std::unique_ptr<platform::GlobalHotkeys> ownHotkeys_;
-  std::unique_ptr<platform::WindowManager> ownWindowManager_;
-  std::unique_ptr<platform::TrayHost> ownTrayHost_;
   std::unique_ptr<WindowFrame> frame_;
   effects::HotkeySlots hotkeySlots_;
   std::unique_ptr<Startup> startup_;
-  std::unique_ptr<platform::SoundServerModules> ownSoundModules_;
   std::unique_ptr<devices::VirtualMicrophone> microphone_;
   std::unique_ptr<devices::MicrophoneMixSwitch> mixSwitch_;
   QAction* mixItem_ = nullptr;
-  std::unique_ptr<platform::WindowStacking> ownStacking_;
   std::unique_ptr<tools::IdleLockTool> idleLock_;
   std::unique_ptr<tools::Notepad> notepad_;
-  std::unique_ptr<platform::UrlOpener> ownUrls_;
   std::unique_ptr<tools::Links> links_;
-  std::unique_ptr<platform::ExecutableFiles> ownExecutables_;
-  std::unique_ptr<platform::ProgramStarter> ownPrograms_;
   std::unique_ptr<tools::RecorderLauncher> recorder_;
 };
 

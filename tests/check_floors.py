@@ -4,8 +4,9 @@ Floors, bottom to top (README names them):
   1 platform / assets (the ground), 2 settings / ui / entry, 3 effects / devices / tools /
   recorder, 4 shell.
 A file may include headers of its own folder and of lower floors. The interfaces in platform/
-itself include no back end (platform/<back end>/...). Prints every offending include and
-exits 1 when there is one.
+itself include no back end (platform/<back end>/...), and outside platform/ only each
+program's back-end factory names one. Prints every offending include and exits 1 when there
+is one.
 """
 import os
 import re
@@ -13,6 +14,7 @@ import sys
 
 FLOORS = {"platform": 1, "assets": 1, "settings": 2, "ui": 2, "entry": 2,
           "effects": 3, "devices": 3, "tools": 3, "recorder": 3, "shell": 4}
+BACKEND_FACTORIES = {"shell/board_backends.cpp", "recorder/recorder_backends.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -39,8 +41,12 @@ for folder, floor in FLOORS.items():
                     if top != folder and FLOORS[top] >= floor:
                         problems.append(f"{rel}:{number}: {folder} (floor {floor}) includes {target} "
                                         f"({top}, floor {FLOORS[top]})")
-                    if in_platform_api and target.count("/") > 1:
+                    names_backend = top == "platform" and target.count("/") > 1
+                    if in_platform_api and names_backend:
                         problems.append(f"{rel}:{number}: a platform interface includes the back end {target}")
+                    if folder != "platform" and names_backend and rel not in BACKEND_FACTORIES:
+                        problems.append(f"{rel}:{number}: only a program's back-end factory names the back end "
+                                        f"{target}")
 
 for p in problems:
     print(p)

@@ -72,8 +72,8 @@ class Session : public ui::IdleLockHandlers, public IdleLockControls {
 }  // namespace
 
 IdleLockTool::IdleLockTool(platform::MessageBox& messages, settings::Store& settings,
-                           platform::WindowStacking& stacking)
-    : messages_(messages), settings_(settings), stacking_(stacking) {}
+                           platform::WindowStacking& stacking, platform::WindowPlacement& placement)
+    : messages_(messages), settings_(settings), stacking_(stacking), placement_(placement) {}
 
 IdleLockTool::~IdleLockTool() { delete window_.data(); }
 
@@ -83,7 +83,7 @@ void IdleLockTool::open() {
     return;
   }
   auto* session = new Session(messages_, settings_, stacking_);
-  auto* window = new ui::IdleLockWindow(*session);
+  auto* window = new ui::IdleLockWindow(*session, placement_);
   session->attach(window);
   QObject::connect(window, &QObject::destroyed, [session] { delete session; });
   window_ = window;

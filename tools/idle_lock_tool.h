@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "platform/message_box.h"
+#include "platform/window_placement.h"
 #include "platform/window_stacking.h"
 #include "settings/settings_store.h"
 #include "ui/idle_lock_window.h"
@@ -12,7 +13,8 @@ namespace qelvo::tools {
 
 class IdleLockTool {
  public:
-  IdleLockTool(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking);
+  IdleLockTool(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking,
+               platform::WindowPlacement& placement);
   ~IdleLockTool();
   IdleLockTool(const IdleLockTool&) = delete;
   IdleLockTool& operator=(const IdleLockTool&) = delete;
@@ -27,6 +29,7 @@ class IdleLockTool {
   platform::MessageBox& messages_;
   settings::Store& settings_;
   platform::WindowStacking& stacking_;
+  platform::WindowPlacement& placement_;
   QPointer<ui::IdleLockWindow> window_;
 };
 

@@ -5,7 +5,8 @@
 
 namespace qelvo::tools {
 
-Notepad::Notepad(settings::Store& settings, QObject* parent) : QObject(parent), settings_(settings) {
+Notepad::Notepad(settings::Store& settings, platform::WindowPlacement& placement, QObject* parent)
+    : QObject(parent), settings_(settings), placement_(placement) {
   saveTimer_.setSingleShot(true);
   saveTimer_.setInterval(kSaveDelayMs);
   connect(&saveTimer_, &QTimer::timeout, this, [this] {
@@ -20,7 +21,7 @@ void Notepad::open() {
     window_->bringToFront();
     return;
   }
-  auto* window = new ui::NotepadWindow(*this);
+  auto* window = new ui::NotepadWindow(*this, placement_);
   window_ = window;
   window->raiseCreated();
   // Started by the first edit after a save, not restarted by later ones: typing without a

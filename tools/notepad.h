@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/window_placement.h"
 #include "settings/settings_store.h"
 #include "ui/notepad_window.h"
 
@@ -20,7 +21,7 @@ class Notepad : public QObject, public ui::NotepadHandlers {
   // The longest an edit stays unsaved while the window is open.
   static constexpr int kSaveDelayMs = 1000;
 
-  explicit Notepad(settings::Store& settings, QObject* parent = nullptr);
+  Notepad(settings::Store& settings, platform::WindowPlacement& placement, QObject* parent = nullptr);
   ~Notepad() override;  // an open notepad window goes, and is saved
 
   // 记事本1: creates the window, or brings the open one back without reloading it.
@@ -35,6 +36,7 @@ class Notepad : public QObject, public ui::NotepadHandlers {
 
  private:
   settings::Store& settings_;
+  platform::WindowPlacement& placement_;
   QPointer<ui::NotepadWindow> window_;
   QTimer saveTimer_;
 };

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -31,13 +30,12 @@ QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb
 
 // A caption without system menu or caption buttons; a tool window has no taskbar entry.
 constexpr auto kDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-constexpr int kFrameProbeMs = 25;
-constexpr int kFrameProbeAttempts = 120;  // about three seconds
+constexpr platform::WindowPlacement::Size kOuter{layout::kOuterWidth, layout::kOuterHeight};
 
 }  // namespace
 
-IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, QWidget* parent)
-    : QWidget(parent, kDialogFlags), handlers_(handlers) {
+IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent)
+    : QWidget(parent, kDialogFlags), handlers_(handlers), placement_(placement) {
   setObjectName(QStringLiteral("挂机工具窗口"));
   setWindowTitle(qs(layout::kTitle));
   setWindowIcon(pictures::programIcon());
@@ -176,16 +174,7 @@ void IdleLockWindow::removeFrame() {
 
 bool IdleLockWindow::frameless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
 
-void IdleLockWindow::setTopmost() {
-  if (topmost()) return;
-  const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
-  if (QWindow* handle = windowHandle()) {
-    overrideWindowFlags(flags);
-    handle->setFlags(flags);
-  } else {
-    setWindowFlags(flags);
-  }
-}
+void IdleLockWindow::setTopmost() { placement_.setAlwaysOnTop(*this, true); }
 
 bool IdleLockWindow::topmost() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -200,10 +189,8 @@ int IdleLockWindow::timerPeriod() const { return timer_ && timer_->isActive() ? 
 void IdleLockWindow::raiseCreated() { handlers_.windowCreated(); }
 
 void IdleLockWindow::showCentred() {
-  centre();
-  show();
+  placement_.showCentred(*this, kOuter);
   centred_ = true;
-  fitFrame(kFrameProbeAttempts);
 }
 
 void IdleLockWindow::bringForward() {
@@ -214,35 +201,11 @@ void IdleLockWindow::bringForward() {
 }
 
 QPoint IdleLockWindow::centredPosition() const {
-  const QScreen* where = screen();
-  if (!where) return pos();
-  const QRect area = where->availableGeometry();
-  const QRect frame = frameGeometry();
-  const QSize outer = frame.width() > width() || frame.height() > height()
-                          ? frame.size()
-                          : QSize(layout::kOuterWidth, layout::kOuterHeight);
-  return {area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2};
+  const platform::WindowPlacement::Point at = placement_.centredPosition(*this, kOuter);
+  return {at.x, at.y};
 }
 
-void IdleLockWindow::centre() { move(centredPosition()); }
-
-// Once the window manager reports the frame's extents, size the client area so that client
-// plus frame is the designed outer size.
-void IdleLockWindow::fitFrame(int attemptsLeft) {
-  if (frameless()) return;
-  const QWindow* handle = windowHandle();
-  const QMargins margins = handle ? handle->frameMargins() : QMargins();
-  if (!margins.isNull()) {
-    const QSize client(layout::kOuterWidth - margins.left() - margins.right(),
-                       layout::kOuterHeight - margins.top() - margins.bottom());
-    if (client.isValid() && client != size()) setFixedSize(client);
-    centre();
-    return;
-  }
-  if (attemptsLeft > 0 && isVisible()) {
-    QTimer::singleShot(kFrameProbeMs, this, [this, attemptsLeft] { fitFrame(attemptsLeft - 1); });
-  }
-}
+void IdleLockWindow::centre() { placement_.centre(*this, kOuter); }
 
 // The cover answers a move, a resize or a change of the stacking order at once, not only on
 // its next tick; the dialog is not movable and goes back to the centre.

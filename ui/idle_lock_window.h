@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "platform/window_placement.h"
 #include "ui/idle_lock_handlers.h"
 
 class QTimer;
@@ -19,7 +20,7 @@ class IdleLockWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit IdleLockWindow(IdleLockHandlers& handlers, QWidget* parent = nullptr);
+  IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent = nullptr);
 
   QWidget* control(const QString& name) const;  // by object name, nullptr if none
   QString text(const QString& name) const;      // of an entry, label or button
@@ -58,12 +59,12 @@ class IdleLockWindow : public QWidget {
  private:
   void buildControls();
   void bindEvents();
-  void fitFrame(int attemptsLeft);
   QPoint centredPosition() const;
   void centre();
   void placementChanged();
 
   IdleLockHandlers& handlers_;
+  platform::WindowPlacement& placement_;
   QHash<QString, QWidget*> controls_;
   QTimer* timer_ = nullptr;
   QImage background_;

@@ -14,7 +14,6 @@
 #include "ui/fonts.h"
 #include "ui/image_button.h"
 #include "ui/main_window_layout.h"
-#include "ui/outer_size.h"
 #include "ui/page_container.h"
 #include "ui/pictures.h"
 #include "ui/transparent_label.h"
@@ -32,7 +31,8 @@ constexpr auto kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTi
 
 }  // namespace
 
-MainWindow::MainWindow(BoardHandlers& handlers, QWidget* parent) : QWidget(parent, kFrameFlags), handlers_(handlers) {
+MainWindow::MainWindow(BoardHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent)
+    : QWidget(parent, kFrameFlags), handlers_(handlers), placement_(placement) {
   setObjectName(QStringLiteral("主窗口"));
   setWindowTitle(qs(main_layout::kTitle));
   setWindowIcon(pictures::programIcon());
@@ -189,7 +189,7 @@ void MainWindow::setKnobLeft(int left) {
 void MainWindow::raiseCreated() { handlers_.windowCreated(); }
 
 void MainWindow::showCentred() {
-  showCentredWithOuterSize(this, {main_layout::kOuterWidth, main_layout::kOuterHeight});
+  placement_.showCentred(*this, {main_layout::kOuterWidth, main_layout::kOuterHeight});
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "platform/window_placement.h"
 #include "ui/board_handlers.h"
 #include "ui/layout_types.h"
 #include "ui/main_window_layout.h"
@@ -29,7 +30,7 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(BoardHandlers& handlers, QWidget* parent = nullptr);
+  MainWindow(BoardHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent = nullptr);
 
   QWidget* control(const QString& name) const;  // by object name, nullptr if none
   QString caption(const QString& name) const;   // caption of a transparent label
@@ -57,6 +58,7 @@ class MainWindow : public QWidget {
   void run(const BindingSpec& binding, const MouseArgs& args);
 
   BoardHandlers& handlers_;
+  platform::WindowPlacement& placement_;
   PageContainer* pages_ = nullptr;
   QHash<QString, QWidget*> controls_;
   QSize backgroundSize_;  // of the picture before scaling

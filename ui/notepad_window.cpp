@@ -6,11 +6,9 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "platform/window_hints.h"
 #include "ui/cursors.h"
 #include "ui/fonts.h"
 #include "ui/notepad_window_layout.h"
-#include "ui/outer_size.h"
 
 namespace qelvo::ui {
 namespace {
@@ -29,7 +27,8 @@ const ControlSpec& noteBoxSpec() {
 
 }  // namespace
 
-NotepadWindow::NotepadWindow(NotepadHandlers& handlers) : QWidget(nullptr, kFrameFlags), handlers_(handlers) {
+NotepadWindow::NotepadWindow(NotepadHandlers& handlers, platform::WindowPlacement& placement)
+    : QWidget(nullptr, kFrameFlags), handlers_(handlers), placement_(placement) {
   setObjectName(QStringLiteral("记事本窗口"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(notepad_layout::kTitle));
@@ -100,8 +99,8 @@ void NotepadWindow::setOpacity(int alpha) { setWindowOpacity(std::clamp(alpha, 0
 void NotepadWindow::raiseCreated() { raiseEvent(notepad_layout::WindowEvent::Created); }
 
 void NotepadWindow::showCentred() {
-  platform::keepOffTaskbar(winId());
-  showCentredWithOuterSize(this, {notepad_layout::kOuterWidth, notepad_layout::kOuterHeight});
+  placement_.keepOffTaskbar(*this);
+  placement_.showCentred(*this, {notepad_layout::kOuterWidth, notepad_layout::kOuterHeight});
   activateWindow();
   noteBox_->setFocus();
 }

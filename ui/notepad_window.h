@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "platform/window_placement.h"
 #include "ui/notepad_window_layout.h"
 
 class QPlainTextEdit;
@@ -26,7 +27,7 @@ class NotepadWindow : public QWidget {
 
  public:
   // A window of its own (no parent), closed by its close box and then deleted.
-  explicit NotepadWindow(NotepadHandlers& handlers);
+  NotepadWindow(NotepadHandlers& handlers, platform::WindowPlacement& placement);
   // Raises the about-to-be-destroyed event unless the close box has done so.
   ~NotepadWindow() override;
 
@@ -58,6 +59,7 @@ class NotepadWindow : public QWidget {
   void fitNoteBox();
 
   NotepadHandlers& handlers_;
+  platform::WindowPlacement& placement_;
   QPlainTextEdit* noteBox_ = nullptr;
   bool destroying_ = false;
   bool settingText_ = false;

@@ -8,6 +8,12 @@
 
 namespace qelvo::platform {
 
+void chooseWindowingSystem() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen) return;
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
 std::string displayProblem() {
   const char* platformName = std::getenv("QT_QPA_PLATFORM");
   if (platformName && *platformName && !std::string_view(platformName).starts_with("xcb")) {

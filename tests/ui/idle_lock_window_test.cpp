@@ -15,6 +15,7 @@
 #include <string>
 
 #include "board_window_fixture.h"
+#include "platform/qt/qt_window_placement.h"
 #include "settings/settings_store.h"
 #include "shell/board.h"
 #include "tests/fakes/fake_master_volume.h"
@@ -86,7 +87,9 @@ class IdleLockTest : public ::testing::Test {
   fakes::RecordingMessageBox messages;
   settings::FileStore settings{[this] { return settingsFile(); }};
   fakes::FakeWindowStacking stacking;
-  std::unique_ptr<tools::IdleLockTool> tool = std::make_unique<tools::IdleLockTool>(messages, settings, stacking);
+  platform::QtWindowPlacement placement;
+  std::unique_ptr<tools::IdleLockTool> tool =
+      std::make_unique<tools::IdleLockTool>(messages, settings, stacking, placement);
 };
 
 TEST_F(IdleLockTest, DialogAsLaidOut) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board_window_fixture.h"
+#include "platform/qt/qt_window_placement.h"
 #include "ui/main_window_layout.h"
 #include "assets/resource_paths.h"
 #include "ui/cursors.h"
@@ -20,7 +21,7 @@ using ui::MainWindow;
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<MainWindow>(handlers);
+    window = std::make_unique<MainWindow>(handlers, placement);
     handlers.window = window.get();
     showAndWait(*window);
   }
@@ -36,6 +37,7 @@ class MainWindowTest : public ::testing::Test {
     return names;
   }
 
+  platform::QtWindowPlacement placement;
   RecordingHandlers handlers;
   std::unique_ptr<MainWindow> window;
 };

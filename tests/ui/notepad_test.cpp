@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/linux/gb18030_text.h"
+#include "platform/qt/qt_window_placement.h"
 #include "settings/settings_store.h"
 #include "tests/fakes/memory_settings.h"
 #include "tests/unit/file_helpers.h"
@@ -78,8 +79,9 @@ class NotepadTest : public ::testing::Test {
     return window;
   }
 
+  platform::QtWindowPlacement placement;
   fakes::MemorySettings store;
-  tools::Notepad notepad{store};
+  tools::Notepad notepad{store, placement};
 };
 
 TEST_F(NotepadTest, OpeningTwiceKeepsOneWindowAndItsUnsavedText) {
@@ -146,7 +148,7 @@ TEST_F(NotepadTest, TheProgramDestroyingTheWindowSavesItOnce) {
   const std::size_t writes = store.writes.size();
   {
     fakes::MemorySettings other;
-    auto own = std::make_unique<tools::Notepad>(other);
+    auto own = std::make_unique<tools::Notepad>(other, placement);
     own->open();
     ASSERT_NE(own->window(), nullptr);
     type(*own->window(), QStringLiteral("关机前"));
@@ -163,8 +165,9 @@ class NotepadFileTest : public ::testing::Test {
   std::string path() const { return dir.file("配置.ini"); }
 
   TempDir dir;
+  platform::QtWindowPlacement placement;
   settings::FileStore file{[this] { return path(); }};
-  tools::Notepad notepad{file};
+  tools::Notepad notepad{file, placement};
 };
 
 TEST_F(NotepadFileTest, CloseStoresOneLineAndAnEmptyLineAfterItThenReopenReloadsTheFile) {
@@ -215,12 +218,13 @@ class NotepadWindowTest : public ::testing::Test, public ui::NotepadHandlers {
   void loadNote(ui::NotepadWindow&) override { ++loads; }
   void saveNote(ui::NotepadWindow&) override { ++saves; }
 
+  platform::QtWindowPlacement placement;
   int loads = 0;
   int saves = 0;
 };
 
 TEST_F(NotepadWindowTest, LaidOutAsAFixedTranslucentWindowWithOneWrappingEditBox) {
-  auto* window = new ui::NotepadWindow(*this);
+  auto* window = new ui::NotepadWindow(*this, placement);
   window->raiseCreated();
   EXPECT_EQ(loads, 1);
   window->setOpacity(ui::notepad_layout::kOpacity);

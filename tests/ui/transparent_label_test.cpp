@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board_window_fixture.h"
+#include "platform/qt/qt_window_placement.h"
 #include "ui/fonts.h"
 #include "ui/main_window_layout.h"
 
@@ -137,7 +138,8 @@ TEST_F(LabelPair, ReleaseOverALabelFiresItWhateverThePress) {
 // off the edge, whichever font stands in for "宋体" here.
 TEST(TransparentLabel, BoardCaptionsStayInsideTheWindow) {
   RecordingHandlers none;
-  ui::MainWindow window(none);
+  platform::QtWindowPlacement placement;
+  ui::MainWindow window(none, placement);
   for (const ui::ControlSpec& spec : ui::main_layout::controls()) {
     const QString name = QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
     auto* label = qobject_cast<TransparentLabel*>(window.control(name));

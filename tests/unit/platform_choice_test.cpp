@@ -1,5 +1,7 @@
 #include "shell/platform_choice.h"
 
+#include "platform/display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,7 @@ std::string chosenAfter(std::optional<std::string> before) {
   const std::optional<std::string> keep = saved ? std::optional<std::string>(saved) : std::nullopt;
   if (before) ::setenv("QT_QPA_PLATFORM", before->c_str(), 1);
   else ::unsetenv("QT_QPA_PLATFORM");
-  qelvo::shell::preferX11Platform();
+  qelvo::platform::chooseWindowingSystem();
   const char* now = std::getenv("QT_QPA_PLATFORM");
   std::string result = now ? now : "<unset>";
   if (keep) ::setenv("QT_QPA_PLATFORM", keep->c_str(), 1);
