@@ -15,7 +15,7 @@ MicrophoneMixSwitch::~MicrophoneMixSwitch() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool MicrophoneMixSwitch::storedChoice() { return settings_.read(kMixSection, kMixKey) == "1"; }
+bool MicrophoneMixSwitch::storedChoice() { return settings_.get(settings::keys::kMicrophoneMix) == "1"; }
 
 void MicrophoneMixSwitch::start() {
   const bool on = storedChoice();
@@ -26,7 +26,7 @@ void MicrophoneMixSwitch::start() {
 }
 
 void MicrophoneMixSwitch::set(bool on) {
-  settings_.write(kMixSection, kMixKey, on ? "1" : "0");
+  settings_.set(settings::keys::kMicrophoneMix, on ? "1" : "0");
   post([this, on] { apply(on); });
 }
 

@@ -14,9 +14,6 @@
 
 namespace qelvo::devices {
 
-inline constexpr const char* kMixSection = "混音";
-inline constexpr const char* kMixKey = "开启";
-
 struct MixSwitchEvents {
   // Whether the virtual microphone is up now (what the switch shows).
   std::function<void(bool on)> stateChanged;

@@ -24,7 +24,7 @@ SoundCardCheck::SoundCardCheck(SoundCardControls controls, platform::OutputDevic
       settings_(settings),
       runner_(runner ? *runner : inline_) {}
 
-std::string SoundCardCheck::read() { return settings_.read(kSoundCardSection, kSoundCardKey); }
+std::string SoundCardCheck::read() { return settings_.get(settings::keys::kDefaultSoundCard); }
 
 void SoundCardCheck::enqueue(std::function<void()> step) {
   steps_.push_back(std::move(step));
@@ -79,7 +79,7 @@ void SoundCardCheck::confirm() {
   enqueue([this] {
     if (controls_.caption() == kSoundCardPrompt) {
       messages_.show("您还未检测声卡输出设备", "提示：");
-      settings_.write(kSoundCardSection, kSoundCardKey, controls_.caption());
+      settings_.set(settings::keys::kDefaultSoundCard, controls_.caption());
       nextStep();
       return;
     }
@@ -100,7 +100,7 @@ void SoundCardCheck::confirmWithNames(const std::string& first, const std::strin
   messages_.show("    您已选择：" + first + "  作为默认声卡，自动进入不卡麦模式\r\n\r\n若" + second +
                      "  不是您正在使用的声卡，请进入声音和音频设备中设置",
                  "声卡信息：");
-  settings_.write(kSoundCardSection, kSoundCardKey, controls_.caption());
+  settings_.set(settings::keys::kDefaultSoundCard, controls_.caption());
 }
 
 }  // namespace qelvo::devices

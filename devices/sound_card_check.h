@@ -18,8 +18,6 @@
 
 namespace qelvo::devices {
 
-inline constexpr const char* kSoundCardSection = "声卡输出";
-inline constexpr const char* kSoundCardKey = "默认声卡输出";
 // The caption of 声卡输出2 while nothing has been detected.
 inline constexpr const char* kSoundCardPrompt = "请点击检测并确定，进入不卡麦模式";
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/settings_keys.h"
+
 namespace qelvo::settings {
 
 class Store {
@@ -13,6 +15,13 @@ class Store {
   virtual std::string read(const std::string& section, const std::string& key) = 0;
   // Stores `value`. A failure leaves the stored values as they were and is not reported.
   virtual void write(const std::string& section, const std::string& key, const std::string& value) = 0;
+
+  // One of the board's values (settings::keys): the stored text, or what a missing one means.
+  std::string get(const Key& key) {
+    std::string value = read(key.section, key.key);
+    return value.empty() ? std::string(key.missing) : value;
+  }
+  void set(const Key& key, const std::string& value) { write(key.section, key.key, value); }
 };
 
 // The values of the INI file at path(), asked afresh at each access (readValue / writeValue).

@@ -30,8 +30,8 @@ IdleLock::IdleLock(IdleLockControls& controls, platform::MessageBox& messages, s
 bool IdleLock::store(const std::string& password) {
   const auto hashed = lock_password::hash(password);
   if (!hashed) return false;
-  settings_.write(kIdleLockSection, kIdleLockKey, *hashed);
-  const std::string stored = settings_.read(kIdleLockSection, kIdleLockKey);
+  settings_.set(settings::keys::kIdleLockPassword, *hashed);
+  const std::string stored = settings_.get(settings::keys::kIdleLockPassword);
   return lock_password::isHashed(stored) && lock_password::check(password, stored) == lock_password::Verdict::Match;
 }
 
@@ -73,7 +73,7 @@ void IdleLock::cancel() {
 
 void IdleLock::unlock() {
   if (state_ != State::Cover) return;
-  const std::string stored = settings_.read(kIdleLockSection, kIdleLockKey);
+  const std::string stored = settings_.get(settings::keys::kIdleLockPassword);
   const Secret entry(controls_.text(layout::kEntry));
   const auto verdict = lock_password::check(*entry, stored);
   if (verdict == lock_password::Verdict::NoMatch) {
@@ -81,7 +81,7 @@ void IdleLock::unlock() {
     return;
   }
   if (verdict == lock_password::Verdict::MatchedPlain) {
-    if (const auto hashed = lock_password::hash(*entry)) settings_.write(kIdleLockSection, kIdleLockKey, *hashed);
+    if (const auto hashed = lock_password::hash(*entry)) settings_.set(settings::keys::kIdleLockPassword, *hashed);
   }
   state_ = State::Closed;
   controls_.destroyWindow();

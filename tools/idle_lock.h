@@ -12,8 +12,6 @@
 
 namespace qelvo::tools {
 
-inline constexpr const char* kIdleLockSection = "挂机工具";
-inline constexpr const char* kIdleLockKey = "密码";
 inline constexpr const char* kIdleLockTitle = "提示：";
 inline constexpr const char* kNoPasswordText = "请设置密码";
 inline constexpr const char* kMismatchText = "对不起，两次密码输入不一致，请重新设置！";

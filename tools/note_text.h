@@ -6,8 +6,6 @@
 
 namespace qelvo::tools {
 
-inline constexpr const char* kNotepadSection = "记事本";
-inline constexpr const char* kNotepadKey = "内容";
 inline constexpr std::string_view kLineBreakPlaceholder = "（#换行符）";
 
 // The stored form of the edit box's text. Its line ends ("\n", and "\r\n" or a lone "\r"

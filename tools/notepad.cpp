@@ -38,13 +38,13 @@ void Notepad::saveNow() {
 
 void Notepad::loadNote(ui::NotepadWindow& window) {
   window.setOpacity(ui::notepad_layout::kOpacity);
-  const std::string stored = settings_.read(kNotepadSection, kNotepadKey);
+  const std::string stored = settings_.get(settings::keys::kNote);
   window.setText(QString::fromStdString(editNote(stored)));
 }
 
 void Notepad::saveNote(ui::NotepadWindow& window) {
   saveTimer_.stop();
-  settings_.write(kNotepadSection, kNotepadKey, storedNote(window.text().toStdString()));
+  settings_.set(settings::keys::kNote, storedNote(window.text().toStdString()));
 }
 
 }  // namespace qelvo::tools
