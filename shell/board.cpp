@@ -9,6 +9,7 @@
 #include "shell/widget_slider_knob.h"
 #include "shell/window_frame.h"
 #include "tools/idle_lock_tool.h"
+#include "tools/tools_log.h"
 #include "ui/main_window_layout.h"
 
 #include <QAction>
@@ -23,9 +24,6 @@ namespace qelvo::shell {
 
 namespace {
 
-// What the tools do without telling the host (the recorder not written or not started). Off
-// by default (QT_LOGGING_RULES="qelvo.tools=true").
-Q_LOGGING_CATEGORY(lcTools, "qelvo.tools", QtWarningMsg)
 // Why 音效混入麦克风 stays off ("qelvo.microphone=true").
 Q_LOGGING_CATEGORY(lcMicrophone, "qelvo.microphone", QtWarningMsg)
 
@@ -168,15 +166,15 @@ void Board::startRecorder() {
   using Written = platform::ExecutableFiles::Written;
   const tools::RecorderLauncher::Outcome outcome = recorder_->launch();
   if (!outcome.attempted) {
-    qCInfo(lcTools, "录音软件1: no recorder built in, or the board's folder is unknown");
+    qCInfo(tools::lcTools, "录音软件1: no recorder built in, or the board's folder is unknown");
     return;
   }
   if (outcome.written == Written::Busy) {
-    qCInfo(lcTools, "录音软件1: the recorder's file is in use by a running recorder and was left as it was");
+    qCInfo(tools::lcTools, "录音软件1: the recorder's file is in use by a running recorder and was left as it was");
   } else if (outcome.written == Written::Failed) {
-    qCInfo(lcTools, "录音软件1: the recorder's file could not be written next to the board");
+    qCInfo(tools::lcTools, "录音软件1: the recorder's file could not be written next to the board");
   }
-  if (!outcome.started) qCInfo(lcTools, "录音软件1: the recorder could not be started");
+  if (!outcome.started) qCInfo(tools::lcTools, "录音软件1: the recorder could not be started");
 }
 
 void Board::openLink(int which) { links_->open(which); }

@@ -14,7 +14,7 @@
 
 #include "platform/portal/portal_dbus_types.h"
 #include "platform/portal/shortcut_request.h"
-#include "platform/portal/hotkeys_log.h"
+#include "platform/qt/hotkeys_log.h"
 
 namespace qelvo::platform {
 

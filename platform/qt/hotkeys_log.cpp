@@ -1,4 +1,4 @@
-#include "platform/portal/hotkeys_log.h"
+#include "platform/qt/hotkeys_log.h"
 
 namespace qelvo::platform {
 Q_LOGGING_CATEGORY(lcHotkeys, "qelvo.hotkeys", QtWarningMsg)

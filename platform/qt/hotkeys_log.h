@@ -1,7 +1,7 @@
 #pragma once
-// The portal back end's part of the hotkeys log ("qelvo.hotkeys", the category the X11 grabs
-// log under too): which facility holds the keys, and why a fallback happened. Off by default
-// (QT_LOGGING_RULES="qelvo.hotkeys=true").
+// The hotkeys log ("qelvo.hotkeys"), shared by the hotkey back ends (X11 grabs, the desktop
+// portal): which facility holds the keys, why a key was not registered, and why a fallback
+// happened. Off by default (QT_LOGGING_RULES="qelvo.hotkeys=true").
 
 #include <QLoggingCategory>
 

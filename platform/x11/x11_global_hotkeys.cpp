@@ -1,9 +1,9 @@
 #include "platform/x11/x11_global_hotkeys.h"
 
+#include "platform/qt/hotkeys_log.h"
 #include "platform/x11/qt_xcb.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -14,9 +14,6 @@
 
 namespace qelvo::platform {
 namespace {
-
-// Why a hotkey was not registered. Off by default (QT_LOGGING_RULES="qelvo.hotkeys=true").
-Q_LOGGING_CATEGORY(lcHotkeys, "qelvo.hotkeys", QtWarningMsg)
 
 constexpr int kVkF1 = 112;
 constexpr int kVkF24 = 135;

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "assets/sound_assets.h"
+#include "board_fixture.h"
 #include "board_window_fixture.h"
-#include "shell/board.h"
 #include "shell/window_frame.h"
-#include "tests/fakes/fake_master_volume.h"
-#include "tests/fakes/fake_output_devices.h"
-#include "tests/fakes/fixed_process_snapshot.h"
-#include "tests/fakes/recording_message_box.h"
-#include "tests/fakes/recording_player.h"
-#include "tests/fakes/scripted_hotkeys.h"
 
 namespace qelvo::testing {
 namespace {
@@ -26,17 +20,12 @@ const std::string kOwn = "Qelvo音频助手";
 
 // The board with fakes behind start-up: a fixed process list, scripted hotkeys, recorded
 // messages, and an end of the process that is only noted.
-class BoardFrameTest : public ::testing::Test {
+class BoardFrameTest : public ::testing::Test, protected BoardFakes {
  protected:
   void startBoard(std::vector<std::string> processes) {
     snapshot = std::make_unique<fakes::FixedProcessSnapshot>(std::move(processes), kOwn);
-    shell::BoardServices services{.outputDevices = &devices,
-                                  .messages = &messages,
-                                  .settingsFile = [] { return std::string("/nonexistent/配置.ini"); },
-                                  .masterVolume = &volume,
-                                  .processes = snapshot.get(),
-                                  .hotkeys = &hotkeys,
-                                  .endProcess = [this](int code) { endCodes.push_back(code); }};
+    shell::BoardServices services = this->services();
+    services.settingsFile = [] { return std::string("/nonexistent/配置.ini"); };
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->frame().setTrayHostCheck([] { return true; });
     board->start();
@@ -47,13 +36,6 @@ class BoardFrameTest : public ::testing::Test {
     return !player.images.empty() && player.images.back().data() == assets::sound(asset).data();
   }
 
-  fakes::RecordingPlayer player;
-  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
-  fakes::RecordingMessageBox messages;
-  fakes::FakeMasterVolume volume;
-  fakes::ScriptedHotkeys hotkeys;
-  std::unique_ptr<fakes::FixedProcessSnapshot> snapshot;
-  std::vector<int> endCodes;
   std::unique_ptr<shell::Board> board;
 };
 

@@ -1,25 +1,23 @@
-#include "shell/board.h"
 
 #include <gtest/gtest.h>
 
 #include "assets/sound_assets.h"
+#include "board_fixture.h"
 #include "board_window_fixture.h"
-#include "tests/fakes/recording_player.h"
 
 namespace qelvo::testing {
 namespace {
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public ::testing::Test, protected BoardFakes {
  protected:
   void SetUp() override {
-    board = std::make_unique<shell::Board>(player);
+    board = std::make_unique<shell::Board>(player, services());
     showAndWait(board->window());
   }
   void click(const char* name) {
     clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name)));
   }
 
-  fakes::RecordingPlayer player;
   std::unique_ptr<shell::Board> board;
 };
 

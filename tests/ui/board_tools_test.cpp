@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "assets/recorder_image/recorder_image.h"
+#include "board_fixture.h"
 #include "board_window_fixture.h"
 #include "platform/linux/gb18030_text.h"
-#include "shell/board.h"
 #include "settings/settings_file.h"
 #include "shell/window_frame.h"
-#include "tests/fakes/fake_master_volume.h"
-#include "tests/fakes/fake_output_devices.h"
-#include "tests/fakes/fake_sound_server_modules.h"
-#include "tests/fakes/fixed_process_snapshot.h"
-#include "tests/fakes/recording_message_box.h"
-#include "tests/fakes/recording_player.h"
-#include "tests/fakes/recording_url_opener.h"
-#include "tests/fakes/scripted_hotkeys.h"
-#include "tests/unit/file_helpers.h"
 #include "tools/notepad.h"
 #include "ui/link_targets.h"
 #include "ui/notepad_window.h"
@@ -33,41 +24,12 @@ namespace {
 
 std::string gb(const std::string& utf8) { return platform::Gb18030Text().fromUtf8(utf8); }
 
-// Writes and starts noted, nothing done.
-class RecordingProgramFiles : public platform::ExecutableFiles, public platform::ProgramStarter {
- public:
-  struct Write {
-    std::string path;
-    const std::uint8_t* data;
-    std::size_t size;
-  };
-  std::vector<Write> writes;
-  std::vector<std::string> starts;
-  Written write(const std::string& path, std::span<const std::uint8_t> bytes) override {
-    writes.push_back({path, bytes.data(), bytes.size()});
-    return Written::Done;
-  }
-  bool start(const std::string& path) override {
-    starts.push_back(path);
-    return true;
-  }
-};
-
-class BoardToolsTest : public ::testing::Test {
+class BoardToolsTest : public ::testing::Test, protected BoardFakes {
  protected:
   void SetUp() override {
-    shell::BoardServices services{.outputDevices = &devices,
-                                  .messages = &messages,
-                                  .settingsFile = [this] { return settingsPath(); },
-                                  .masterVolume = &volume,
-                                  .processes = &snapshot,
-                                  .hotkeys = &hotkeys,
-                                  .endProcess = [](int) {},
-                                  .soundModules = &modules,
-                                  .leaveEventLoop = [this] { ++leaves; },
-                                  .urls = &urls,
-                                  .executables = &files,
-                                  .programs = &files};
+    snapshot = std::make_unique<fakes::FixedProcessSnapshot>(std::vector<std::string>{kBoardFile}, kBoardFile);
+    shell::BoardServices services = this->services();
+    services.leaveEventLoop = [this] { ++leaves; };
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
@@ -78,7 +40,6 @@ class BoardToolsTest : public ::testing::Test {
     board.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  std::string settingsPath() const { return dir.file("配置.ini"); }
   void click(const char* name) { clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name))); }
   ui::NotepadWindow* openNotepad() {
     click("记事本1");
@@ -91,16 +52,6 @@ class BoardToolsTest : public ::testing::Test {
   }
   std::string stored() const { return fileBytes(settingsPath()); }
 
-  TempDir dir;
-  fakes::RecordingPlayer player;
-  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
-  fakes::RecordingMessageBox messages;
-  fakes::FakeMasterVolume volume;
-  fakes::FixedProcessSnapshot snapshot{{"Qelvo音频助手"}, "Qelvo音频助手"};
-  fakes::ScriptedHotkeys hotkeys;
-  fakes::FakeSoundServerModules modules;
-  fakes::RecordingUrlOpener urls;
-  RecordingProgramFiles files;
   int quits = 0;
   int leaves = 0;
   std::unique_ptr<shell::Board> board;

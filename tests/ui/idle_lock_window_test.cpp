@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "board_fixture.h"
 #include "board_window_fixture.h"
 #include "platform/qt/qt_window_placement.h"
 #include "settings/settings_store.h"
@@ -333,24 +334,10 @@ TEST_F(IdleLockTest, PasswordThatCannotBeStoredKeepsTheDialog) {
 
 // On the board, the press (not the release) of 挂机工具1 opens the lock, once.
 TEST(IdleLockOnBoard, PressOn挂机工具1OpensOneWindow) {
-  fakes::RecordingPlayer player;
-  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
-  fakes::RecordingMessageBox messages;
-  fakes::FakeMasterVolume volume;
-  fakes::ScriptedHotkeys hotkeys;
-  fakes::FixedProcessSnapshot snapshot({"systemd", "Qelvo音频助手"}, "Qelvo音频助手");
-  fakes::FakeWindowStacking stacking;
-  TempDir dir;
-  shell::BoardServices services{.outputDevices = &devices,
-                                .messages = &messages,
-                                .settingsFile = [&dir] { return dir.file("配置.ini"); },
-                                .masterVolume = &volume,
-                                .processes = &snapshot,
-                                .hotkeys = &hotkeys,
-                                .endProcess = [](int) {},
-                                .stacking = &stacking};
+  BoardFakes on;
+  const fakes::RecordingMessageBox& messages = on.messages;
   {
-    shell::Board board(player, std::move(services));
+    shell::Board board(on.player, on.services());
     board.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.window()));
     board.window().selectPage(5);

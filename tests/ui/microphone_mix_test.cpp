@@ -12,39 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "board_fixture.h"
+#include "board_window_fixture.h"
 #include "settings/settings_file.h"
-#include "shell/board.h"
 #include "shell/window_frame.h"
-#include "tests/fakes/fake_master_volume.h"
-#include "tests/fakes/fake_output_devices.h"
-#include "tests/fakes/fake_sound_server_modules.h"
-#include "tests/fakes/fixed_process_snapshot.h"
-#include "tests/fakes/recording_message_box.h"
-#include "tests/fakes/recording_player.h"
-#include "tests/fakes/scripted_hotkeys.h"
-#include "tests/unit/file_helpers.h"
 
 namespace qelvo::testing {
 namespace {
 
 const std::string kOwn = "Qelvo音频助手";
 
-class MicrophoneMixTest : public ::testing::Test {
+class MicrophoneMixTest : public ::testing::Test, protected BoardFakes {
  protected:
   void startBoard(std::vector<std::string> processes = {"init", kOwn}) {
     snapshot = std::make_unique<fakes::FixedProcessSnapshot>(std::move(processes), kOwn);
-    shell::BoardServices services{.outputDevices = &devices,
-                                  .messages = &messages,
-                                  .settingsFile = [this] { return settingsPath; },
-                                  .masterVolume = &volume,
-                                  .processes = snapshot.get(),
-                                  .hotkeys = &hotkeys,
-                                  .endProcess = [this](int code) { endCodes.push_back(code); },
-                                  .soundModules = &server,
-                                  .setMixSink = [this](const std::string& s) {
-                                    std::lock_guard lock(sinksMutex);
-                                    sinks.push_back(s);
-                                  }};
+    shell::BoardServices services = this->services();
+    services.setMixSink = [this](const std::string& s) {
+      std::lock_guard lock(sinksMutex);
+      sinks.push_back(s);
+    };
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->start();
   }
@@ -52,22 +38,12 @@ class MicrophoneMixTest : public ::testing::Test {
   bool waitChecked(bool on) {
     return QTest::qWaitFor([&] { return item()->isChecked() == on; }, 3000);
   }
-  size_t loadedCount() { return server.loaded().size(); }
+  size_t loadedCount() { return modules.loaded().size(); }
   std::string lastSink() {
     std::lock_guard lock(sinksMutex);
     return sinks.empty() ? std::string("(none)") : sinks.back();
   }
 
-  TempDir dir;
-  std::string settingsPath = dir.file("配置.ini");
-  fakes::FakeSoundServerModules server;
-  fakes::RecordingPlayer player;
-  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
-  fakes::RecordingMessageBox messages;
-  fakes::FakeMasterVolume volume;
-  fakes::ScriptedHotkeys hotkeys;
-  std::unique_ptr<fakes::FixedProcessSnapshot> snapshot;
-  std::vector<int> endCodes;
   std::mutex sinksMutex;  // the switch's worker reports the sink
   std::vector<std::string> sinks;
   std::unique_ptr<shell::Board> board;
@@ -88,19 +64,19 @@ TEST_F(MicrophoneMixTest, SwitchSitsAboveTheTwoItemsAndFollowsTheSetting) {
   item()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 3; }, 3000));
   EXPECT_TRUE(waitChecked(true));
-  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");
+  EXPECT_EQ(settings::readValue(settingsPath(), "混音", "开启"), "1");
   EXPECT_EQ(lastSink(), "qelvo_effects_mix");
 
   item()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 0; }, 3000));
   // The worker's reports arrive queued, the one of the first click perhaps after the second.
   EXPECT_TRUE(waitChecked(false));
-  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "0");
+  EXPECT_EQ(settings::readValue(settingsPath(), "混音", "开启"), "0");
   EXPECT_EQ(lastSink(), "");
 }
 
 TEST_F(MicrophoneMixTest, StoredOnIsBuiltAtStartAndRemovedWithTheBoard) {
-  settings::writeValue(settingsPath, "混音", "开启", "1");
+  settings::writeValue(settingsPath(), "混音", "开启", "1");
   startBoard();
   EXPECT_TRUE(item()->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([&] { return loadedCount() == 3; }, 3000));
@@ -109,12 +85,12 @@ TEST_F(MicrophoneMixTest, StoredOnIsBuiltAtStartAndRemovedWithTheBoard) {
 }
 
 TEST_F(MicrophoneMixTest, AFailureTurnsTheSwitchOff) {
-  settings::writeValue(settingsPath, "混音", "开启", "1");
-  server.refuseLoadNumber = 2;  // the loopback is refused
+  settings::writeValue(settingsPath(), "混音", "开启", "1");
+  modules.refuseLoadNumber = 2;  // the loopback is refused
   startBoard();
   ASSERT_TRUE(waitChecked(false));
   EXPECT_EQ(loadedCount(), 0u);
-  EXPECT_EQ(settings::readValue(settingsPath, "混音", "开启"), "1");  // the host's choice stays
+  EXPECT_EQ(settings::readValue(settingsPath(), "混音", "开启"), "1");  // the host's choice stays
 }
 
 // What a switch that stays off has to say goes to its log category, for the maintainers.
@@ -126,8 +102,8 @@ void keepLog(QtMsgType, const QMessageLogContext& context, const QString& text) 
 }
 
 TEST_F(MicrophoneMixTest, AMonitorAsTheDefaultSourceIsRefusedAndLogged) {
-  server.source = "board_sink.monitor";
-  server.monitors = {server.source};
+  modules.source = "board_sink.monitor";
+  modules.monitors = {modules.source};
   QLoggingCategory::setFilterRules(QStringLiteral("qelvo.microphone=true"));
   const QtMessageHandler before = qInstallMessageHandler(keepLog);
   startBoard();
@@ -146,8 +122,8 @@ TEST_F(MicrophoneMixTest, AMonitorAsTheDefaultSourceIsRefusedAndLogged) {
 }
 
 TEST_F(MicrophoneMixTest, ARefusedSecondCopyLeavesTheRunningBoardsModules) {
-  server.modules.push_back({7, "module-null-sink", "sink_properties="});
-  server.modules.back().argument.append(devices::kOwnerTag);
+  modules.modules.push_back({7, "module-null-sink", "sink_properties="});
+  modules.modules.back().argument.append(devices::kOwnerTag);
   startBoard({"init", kOwn, kOwn});
   ASSERT_EQ(endCodes, std::vector<int>{0});
   QTest::qWait(50);

@@ -5,15 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "board_fixture.h"
 #include "board_window_fixture.h"
-#include "shell/board.h"
 #include "settings/settings_file.h"
 #include "shell/window_frame.h"
-#include "tests/fakes/fake_output_devices.h"
-#include "tests/fakes/recording_message_box.h"
-#include "tests/fakes/recording_player.h"
 #include "tests/fakes/stalled_output_devices.h"
-#include "tests/unit/file_helpers.h"
 
 namespace qelvo::testing {
 namespace {
@@ -22,13 +18,14 @@ const std::string kPrompt = "请点击检测并确定，进入不卡麦模式";
 
 // The board on a settings file of its own, with the given sound system behind it.
 template <class Devices>
-class SoundCardFixture : public ::testing::Test {
+class SoundCardFixture : public ::testing::Test, protected BoardFakes {
  protected:
   // A new run of the board on the same settings file.
   void startBoard() {
     board.reset();
-    board = std::make_unique<shell::Board>(
-        player, shell::BoardServices{&devices, &messages, [this] { return dir.file("配置.ini"); }});
+    shell::BoardServices services = this->services();
+    services.outputDevices = &devices;
+    board = std::make_unique<shell::Board>(player, std::move(services));
     showAndWait(board->window());
   }
   void click(const char* name) { clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name))); }
@@ -42,10 +39,7 @@ class SoundCardFixture : public ::testing::Test {
   std::string caption() const { return board->window().caption(QStringLiteral("声卡输出2")).toStdString(); }
   std::string stored() const { return settings::readValue(dir.file("配置.ini"), "声卡输出", "默认声卡输出"); }
 
-  TempDir dir;
-  fakes::RecordingPlayer player;
-  Devices devices{"Qelvo测试声卡"};
-  fakes::RecordingMessageBox messages;
+  Devices devices{"Qelvo测试声卡"};  // in place of the fixture's
   std::unique_ptr<shell::Board> board;
 };
 

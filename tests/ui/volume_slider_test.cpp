@@ -2,11 +2,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "board_fixture.h"
 #include "board_window_fixture.h"
-#include "shell/board.h"
-#include "tests/fakes/fake_master_volume.h"
-#include "tests/fakes/recording_message_box.h"
-#include "tests/fakes/recording_player.h"
 
 namespace qelvo::testing {
 namespace {
@@ -15,13 +12,10 @@ using Levels = std::vector<std::pair<unsigned, unsigned>>;
 
 // The whole board with the slider's mixer and messages faked; the pointer is moved with
 // real window mouse events, so the events reach the knob as the window routes them.
-class VolumeSliderWidgetTest : public ::testing::Test {
+class VolumeSliderWidgetTest : public ::testing::Test, protected BoardFakes {
  protected:
   void SetUp() override {
-    shell::BoardServices services;
-    services.messages = &messages;
-    services.masterVolume = &mixer;
-    board = std::make_unique<shell::Board>(player, std::move(services));
+    board = std::make_unique<shell::Board>(player, services());
     showAndWait(board->window());
     knob = board->window().control("音量拖动");
     ASSERT_NE(knob, nullptr);
@@ -36,9 +30,7 @@ class VolumeSliderWidgetTest : public ::testing::Test {
   int left() { return board->window().knobLeft(); }
   static unsigned level(int left) { return devices::VolumeSlider::levelFor(left); }
 
-  fakes::RecordingPlayer player;
-  fakes::FakeMasterVolume mixer;
-  fakes::RecordingMessageBox messages;
+  fakes::FakeMasterVolume& mixer = volume;
   std::unique_ptr<shell::Board> board;
   QWidget* knob = nullptr;
 };

@@ -1,0 +1,68 @@
+#pragma once
+// The real board with a fake behind every system service it uses, on a settings file in a
+// folder of its own. A test fixture derives from BoardFakes, changes what it needs in
+// services() and makes the board.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/board.h"
+#include "tests/fakes/fake_master_volume.h"
+#include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/fake_sound_server_modules.h"
+#include "tests/fakes/fake_window_stacking.h"
+#include "tests/fakes/fixed_process_snapshot.h"
+#include "tests/fakes/recording_message_box.h"
+#include "tests/fakes/recording_player.h"
+#include "tests/fakes/recording_program_files.h"
+#include "tests/fakes/recording_url_opener.h"
+#include "tests/fakes/scripted_hotkeys.h"
+#include "tests/unit/file_helpers.h"
+
+namespace qelvo::testing {
+
+// The board's own executable file name.
+inline const std::string kBoardFile = "Qelvo音频助手";
+
+class BoardFakes {
+ public:
+  BoardFakes() = default;
+  BoardFakes(const BoardFakes&) = delete;
+  BoardFakes& operator=(const BoardFakes&) = delete;
+
+  std::string settingsPath() const { return dir.file("配置.ini"); }
+
+  // Every service a fake; the window manager and the placement are the system's (without a
+  // window manager they do nothing). A refused second copy's end is only noted in endCodes.
+  shell::BoardServices services() {
+    return {.outputDevices = &devices,
+            .messages = &messages,
+            .settingsFile = [this] { return settingsPath(); },
+            .masterVolume = &volume,
+            .processes = snapshot.get(),
+            .hotkeys = &hotkeys,
+            .endProcess = [this](int code) { endCodes.push_back(code); },
+            .soundModules = &modules,
+            .stacking = &stacking,
+            .urls = &urls,
+            .executables = &files,
+            .programs = &files};
+  }
+
+  TempDir dir;
+  fakes::RecordingPlayer player;
+  fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
+  fakes::RecordingMessageBox messages;
+  fakes::FakeMasterVolume volume;
+  // The board alone runs: the first entry of a snapshot is never counted.
+  std::unique_ptr<fakes::FixedProcessSnapshot> snapshot =
+      std::make_unique<fakes::FixedProcessSnapshot>(std::vector<std::string>{"init", kBoardFile}, kBoardFile);
+  fakes::ScriptedHotkeys hotkeys;
+  fakes::FakeSoundServerModules modules;
+  fakes::FakeWindowStacking stacking;
+  fakes::RecordingUrlOpener urls;
+  fakes::RecordingProgramFiles files;
+  std::vector<int> endCodes;
+};
+
+}  // namespace qelvo::testing

@@ -1,0 +1,10 @@
+#pragma once
+// What the tools do without telling the host (the recorder not written or not started). Off
+// by default (QT_LOGGING_RULES="qelvo.tools=true").
+#include <QLoggingCategory>
+
+namespace qelvo::tools {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTools)
+
+}  // namespace qelvo::tools
