@@ -42,25 +42,36 @@ RecorderApp::RecorderApp(RecorderServices services, QObject* parent)
       monitor_(services.inputs),
       ownPlacement_(services.placement ? nullptr : RecorderBackends::placement()),
       window_(std::make_unique<RecorderWindow>(services.placement ? *services.placement : *ownPlacement_)) {
-  waveformTimer_.setObjectName(QString::fromUtf8(layout::kWaveformTimer.data()));
-  timeTimer_.setObjectName(QString::fromUtf8(layout::kTimeTimer.data()));
+  waveformTimer_.setObjectName(ui::objectName(layout::kWaveformTimer));
+  timeTimer_.setObjectName(ui::objectName(layout::kTimeTimer));
   waveformTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&waveformTimer_, &QTimer::timeout, this, &RecorderApp::waveformTick);
-  connect(&timeTimer_, &QTimer::timeout, this, &RecorderApp::timeTick);
 
-  RecorderWindow& w = *window_;
-  connect(w.button(layout::kRecordButton), &QPushButton::clicked, this, &RecorderApp::record);
-  connect(w.button(layout::kPauseButton), &QPushButton::clicked, this, &RecorderApp::pause);
-  connect(w.button(layout::kResumeButton), &QPushButton::clicked, this, &RecorderApp::resume);
-  connect(w.button(layout::kStopButton), &QPushButton::clicked, this, &RecorderApp::stop);
-  connect(w.button(layout::kSaveButton), &QPushButton::clicked, this, &RecorderApp::save);
-  for (auto name : {layout::kChannelsList, layout::kRateList, layout::kBitsList})
-    connect(w.list(name), &QComboBox::activated, this, [this](int) { applyFormat(); });
-  w.setCloseQuery([this] { return closeQuery(); });
+  // The window's controls and the two timers, bound by name.
+  ui::Controls controls = window_->controls();
+  controls.add(&waveformTimer_);
+  controls.add(&timeTimer_);
+  unresolved_ = ui::bindEvents(controls, layout::kBindings, this, [this](const layout::Binding& binding) {
+    return ui::EventHandler([this, action = binding.action](const ui::MouseArgs&) { run(action); });
+  });
+  ui::requireResolved(window_->objectName(), unresolved_);
+  window_->setCloseQuery([this] { return closeQuery(); });
 
   if (!services_.saveDialog) {
     ownDialog_ = RecorderBackends::saveDialog(window_.get());
     services_.saveDialog = ownDialog_.get();
+  }
+}
+
+void RecorderApp::run(layout::Action action) {
+  switch (action) {
+    case layout::Action::Record: record(); break;
+    case layout::Action::Pause: pause(); break;
+    case layout::Action::Resume: resume(); break;
+    case layout::Action::Stop: stop(); break;
+    case layout::Action::Save: save(); break;
+    case layout::Action::ApplyFormat: applyFormat(); break;
+    case layout::Action::WaveformTick: waveformTick(); break;
+    case layout::Action::TimeTick: timeTick(); break;
   }
 }
 

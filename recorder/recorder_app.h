@@ -12,6 +12,7 @@
 #include "platform/question_box.h"
 #include "platform/save_file_dialog.h"
 #include "platform/window_placement.h"
+#include "recorder/recorder_layout.h"
 #include "recorder/recorder_window.h"
 #include "recorder/recording_control.h"
 #include "recorder/waveform_monitor.h"
@@ -61,6 +62,10 @@ class RecorderApp : public QObject {
   QTimer& waveformTimer() { return waveformTimer_; }
   QTimer& timeTimer() { return timeTimer_; }
 
+  // Bindings of the window's table that found no control, event or handler (none, in a
+  // sound build).
+  const QStringList& unresolvedBindings() const { return unresolved_; }
+
   // The handlers.
   void record();
   void pause();
@@ -73,6 +78,7 @@ class RecorderApp : public QObject {
   bool closeQuery();
 
  private:
+  void run(layout::Action action);
   void setWaveformInterval(int ms);
   void setTimeInterval(int ms);
   void selectFormat(const RecordingFormat& format);
@@ -85,6 +91,7 @@ class RecorderApp : public QObject {
   std::unique_ptr<platform::SaveFileDialog> ownDialog_;
   QTimer waveformTimer_;
   QTimer timeTimer_;
+  QStringList unresolved_;
   int waveformInterval_ = 0;
   int timeInterval_ = 0;
   int pointCount_ = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/window_placement.h"
 #include "recorder/line_chart.h"
+#include "ui/window_kit.h"
 
 class QFrame;
 
@@ -24,6 +25,7 @@ class RecorderWindow : public QWidget {
   QComboBox* list(std::string_view name) const;
   QPushButton* button(std::string_view name) const;
   LineChart* chart() const { return chart_; }
+  const ui::Controls& controls() const { return controls_; }
   QFrame* chartFrame() const { return frame_; }
 
   // Asked when the window is about to close (close box, system menu, Esc); false keeps it.
@@ -39,6 +41,7 @@ class RecorderWindow : public QWidget {
 
  private:
   platform::WindowPlacement& placement_;
+  ui::Controls controls_;
   LineChart* chart_ = nullptr;
   QFrame* frame_ = nullptr;
   std::function<bool()> closeQuery_;

@@ -7,13 +7,6 @@
 
 namespace qelvo::ui {
 
-// Pointer position in the control's client coordinates and the key state (Ctrl 1, Shift 2, Alt 4).
-struct MouseArgs {
-  int x = 0;
-  int y = 0;
-  int keys = 0;
-};
-
 class BoardHandlers {
  public:
   virtual ~BoardHandlers() = default;

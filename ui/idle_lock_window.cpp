@@ -7,24 +7,21 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
-#include <vector>
 
 #include "ui/background_rule.h"
+#include "ui/board_look.h"
 #include "ui/cursors.h"
-#include "ui/fonts.h"
 #include "ui/idle_lock_layout.h"
 #include "ui/pictures.h"
 #include "ui/transparent_label.h"
+#include "ui/window_kit.h"
 
 namespace qelvo::ui {
 namespace {
 
 namespace layout = idle_lock_layout;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QRect qrect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
+QString qs(std::string_view text) { return objectName(text); }
 
 QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
@@ -48,62 +45,8 @@ IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlace
 }
 
 void IdleLockWindow::buildControls() {
-  // The table lists the top of the stack first; a widget created later lies above its
-  // earlier siblings, so create from the bottom up.
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& spec : layout::controls()) order.push_back(&spec);
-  std::reverse(order.begin(), order.end());
-  for (const ControlSpec* spec : order) {
-    if (spec->kind == ControlKind::Timer) {
-      timer_ = new QTimer(this);
-      timer_->setObjectName(qs(spec->name));
-      continue;
-    }
-    QWidget* widget = nullptr;
-    switch (spec->kind) {
-      case ControlKind::TransparentLabel: {
-        auto* label = new TransparentLabel(this);
-        label->setTextFont(fontFor(spec->font));
-        label->setFixedCells(songIsStandIn());
-        label->setTextColour(qcolour(spec->colour));
-        label->setText(qs(spec->caption));
-        label->setLayoutRect(qrect(spec->rect));
-        label->setHitCursor(cursorFor(spec->cursor));
-        widget = label;
-        break;
-      }
-      case ControlKind::PushButton: {
-        auto* button = new QPushButton(qs(spec->caption), this);
-        button->setFont(fontFor(spec->font));
-        button->setGeometry(qrect(spec->rect));
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setCursor(cursorFor(spec->cursor));
-        widget = button;
-        break;
-      }
-      case ControlKind::PasswordBox: {
-        auto* edit = new QLineEdit(this);
-        edit->setFont(fontFor(spec->font));
-        edit->setGeometry(qrect(spec->rect));
-        edit->setFrame(true);
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Text, qcolour(spec->colour));
-        palette.setColor(QPalette::Base, Qt::white);
-        edit->setPalette(palette);
-        widget = edit;
-        break;
-      }
-      default:
-        break;  // no other kinds in this window
-    }
-    if (!widget) continue;
-    widget->setObjectName(qs(spec->name));
-    if (!spec->visible) widget->hide();
-    controls_.insert(widget->objectName(), widget);
-  }
-  for (const ControlSpec& spec : layout::controls()) {
-    if (spec.kind == ControlKind::PasswordBox) setMasked(qs(spec.name));
-  }
+  controls_ = ui::buildControls(*this, layout::controls(), boardLook());
+  timer_ = controls_.find<QTimer>(layout::kTimer);
   // Tab goes from the first entry down the dialog.
   QWidget::setTabOrder(control(qs(layout::kEntry)), control(qs(layout::kRepeat)));
   QWidget::setTabOrder(control(qs(layout::kRepeat)), control(qs(layout::kLock)));
@@ -111,25 +54,20 @@ void IdleLockWindow::buildControls() {
 }
 
 void IdleLockWindow::bindEvents() {
-  for (const layout::Binding& binding : layout::bindings()) {
-    auto run = [this, action = binding.action] {
+  unresolved_ = ui::bindEvents(controls_, layout::bindings(), this, [this](const layout::Binding& binding) {
+    return EventHandler([this, action = binding.action](const MouseArgs&) {
       switch (action) {
         case layout::Action::Lock: handlers_.lock(); break;
         case layout::Action::Cancel: handlers_.cancel(); break;
         case layout::Action::Unlock: handlers_.unlock(); break;
         case layout::Action::KeepInFront: handlers_.keepInFront(); break;
       }
-    };
-    if (binding.trigger == Trigger::Tick && timer_ && timer_->objectName() == qs(binding.control)) {
-      connect(timer_, &QTimer::timeout, this, run);
-    } else if (auto* button = qobject_cast<QPushButton*>(control(qs(binding.control)));
-               button && binding.trigger == Trigger::Clicked) {
-      connect(button, &QPushButton::clicked, this, run);
-    }
-  }
+    });
+  });
+  requireResolved(objectName(), unresolved_);
 }
 
-QWidget* IdleLockWindow::control(const QString& name) const { return controls_.value(name, nullptr); }
+QWidget* IdleLockWindow::control(const QString& name) const { return controls_.widget(name); }
 
 QString IdleLockWindow::text(const QString& name) const {
   QWidget* widget = control(name);

@@ -3,7 +3,6 @@
 // white with the lock picture, that the idle lock can turn into a frameless cover. Close
 // requests are refused; the window goes only when its owner destroys it.
 
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
@@ -11,6 +10,7 @@
 
 #include "platform/window_placement.h"
 #include "ui/idle_lock_handlers.h"
+#include "ui/window_kit.h"
 
 class QTimer;
 
@@ -37,6 +37,9 @@ class IdleLockWindow : public QWidget {
   void startTimer(int periodMs);  // 时钟1
   bool timerRunning() const;
   int timerPeriod() const;
+
+  // Bindings of the table that found no control, event or handler (none, in a sound build).
+  const QStringList& unresolvedBindings() const { return unresolved_; }
 
   // Raises the window's created event (every control exists).
   void raiseCreated();
@@ -65,7 +68,8 @@ class IdleLockWindow : public QWidget {
 
   IdleLockHandlers& handlers_;
   platform::WindowPlacement& placement_;
-  QHash<QString, QWidget*> controls_;
+  Controls controls_;
+  QStringList unresolved_;
   QTimer* timer_ = nullptr;
   QImage background_;
   QPixmap scaledBackground_;

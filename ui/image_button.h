@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "ui/board_handlers.h"
+#include "ui/layout_types.h"
 
 namespace qelvo::ui {
 

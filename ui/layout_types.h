@@ -3,6 +3,7 @@
 // and which of its events runs which handler. Plain data, no Qt types.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace qelvo::ui {
@@ -17,6 +18,9 @@ enum class ControlKind {
   PasswordBox,       // single-line edit box whose input shows as "*"
   Timer,             // no appearance
   TextArea,          // multi-line edit box: wraps at the right edge, vertical scroll bar only, sunken border
+  DropDown,          // drop-down list whose text cannot be edited; its items carry values
+  ShapeBox,          // a plain rectangle (a frame around other controls)
+  Custom,            // made by the window itself (a chart); the kit dresses it like the others
 };
 
 enum class FontKind {
@@ -56,10 +60,17 @@ struct Rect {
 inline constexpr int kWindowLevel = -1;  // `page` of a control that sits on the window itself
 inline constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;
 
+// An item of a drop-down list: the text shown and the value the program works with.
+struct ListItem {
+  std::string_view text;
+  int value;
+};
+
+// One row of a window's table. Tables list the top of the stack first.
 struct ControlSpec {
   std::string_view name;  // object name
   ControlKind kind;
-  Rect rect;              // relative to the window's client area, or to the page container
+  Rect rect;              // relative to the window's client area, the page container or the parent
   std::string_view caption;
   std::uint32_t colour;   // 0xRRGGBB, or kNoColour
   FontKind font;
@@ -67,6 +78,15 @@ struct ControlSpec {
   bool visible;
   int page;               // kWindowLevel, or 0 … 5
   Picture picture = Picture::None;
+  std::string_view parent = {};          // a control of the table that holds this one
+  std::span<const ListItem> items = {};  // of a drop-down list
+};
+
+// Pointer position in the control's client coordinates and the key state (Ctrl 1, Shift 2, Alt 4).
+struct MouseArgs {
+  int x = 0;
+  int y = 0;
+  int keys = 0;
 };
 
 enum class Trigger {
@@ -75,6 +95,7 @@ enum class Trigger {
   MouseMoved,
   Clicked,   // push button
   Tick,      // timer
+  ItemSelected,  // drop-down list: the user picked an item
 };
 
 enum class Action {

@@ -1,29 +1,24 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <algorithm>
-#include <ranges>
 
 #include "ui/area_scale.h"
-#include "ui/background_rule.h"
+#include "ui/board_look.h"
 #include "ui/cursors.h"
-#include "ui/fonts.h"
-#include "ui/image_button.h"
+#include "ui/background_rule.h"
 #include "ui/main_window_layout.h"
 #include "ui/page_container.h"
 #include "ui/pictures.h"
 #include "ui/transparent_label.h"
+#include "ui/window_kit.h"
 
 namespace qelvo::ui {
 namespace {
 
 QString qs(std::string_view text) { return objectName(text); }
-
-QRect qrect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
 QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
@@ -50,94 +45,18 @@ MainWindow::MainWindow(BoardHandlers& handlers, platform::WindowPlacement& place
 }
 
 void MainWindow::buildControls() {
-  const auto specs = main_layout::controls();
-  // The tables list the top of the stack first; a widget created later lies above its
-  // earlier siblings, so create from the bottom up. Window-level controls come first in the
-  // table, and the page container (the lowest of them) must exist before its pages fill.
-  auto windowLevel = specs | std::views::filter([](const ControlSpec& s) { return s.page == kWindowLevel; });
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& spec : windowLevel) order.push_back(&spec);
-  std::reverse(order.begin(), order.end());
-  std::vector<const ControlSpec*> pageOrder;
-  for (const ControlSpec& spec : specs) {
-    if (spec.page != kWindowLevel) pageOrder.push_back(&spec);
-  }
-  std::reverse(pageOrder.begin(), pageOrder.end());
-  order.insert(order.end(), pageOrder.begin(), pageOrder.end());
-
-  for (const ControlSpec* spec : order) {
-    QWidget* parent = this;
-    if (spec->page != kWindowLevel) {
-      parent = pages_ ? pages_->page(spec->page) : nullptr;
-      if (!parent) continue;
-    }
-    QWidget* widget = nullptr;
-    switch (spec->kind) {
-      case ControlKind::TransparentLabel: {
-        auto* label = new TransparentLabel(parent);
-        label->setTextFont(fontFor(spec->font));
-        label->setFixedCells(songIsStandIn());
-        label->setTextColour(qcolour(spec->colour));
-        label->setText(qs(spec->caption));
-        label->setLayoutRect(qrect(spec->rect));
-        label->setHitCursor(cursorFor(spec->cursor));
-        widget = label;
-        break;
-      }
-      case ControlKind::ImageButton: {
-        auto* button = new ImageButton(parent);
-        button->setPicture(spec->picture == Picture::VolumeKnob ? pictures::volumeKnob() : pictures::volumeTrack());
-        button->setGeometry(qrect(spec->rect));
-        widget = button;
-        break;
-      }
-      case ControlKind::Label: {
-        auto* label = new QLabel(parent);
-        label->setGeometry(qrect(spec->rect));
-        widget = label;
-        break;
-      }
-      case ControlKind::SystemVolume: {
-        widget = new QWidget(parent);
-        widget->setGeometry(qrect(spec->rect));
-        break;
-      }
-      case ControlKind::PageContainer: {
-        pages_ = new PageContainer(main_layout::kPageCount, parent);
-        pages_->setArea(qrect(spec->rect));
-        for (int i = 0; i < main_layout::kPageCount; ++i) {
-          pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));
-        }
-        widget = pages_;
-        break;
-      }
-      case ControlKind::PushButton:
-      case ControlKind::PasswordBox:
-      case ControlKind::Timer:
-      case ControlKind::TextArea:
-        break;  // not part of this window
-    }
-    if (!widget) continue;
-    if (!qobject_cast<TransparentLabel*>(widget)) widget->setCursor(cursorFor(spec->cursor));
-    widget->setObjectName(qs(spec->name));
-    if (!spec->visible) widget->hide();
-    controls_.insert(widget->objectName(), widget);
+  controls_ = ui::buildControls(*this, main_layout::controls(), boardLook());
+  pages_ = controls_.find<PageContainer>(main_layout::kPageContainer);
+  if (pages_) {
+    for (int i = 0; i < main_layout::kPageCount; ++i) pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));
   }
 }
 
 void MainWindow::bindEvents() {
-  for (const BindingSpec& binding : main_layout::bindings()) {
-    QWidget* widget = control(qs(binding.control));
-    auto handler = [this, &binding](const MouseArgs& args) { run(binding, args); };
-    if (auto* label = qobject_cast<TransparentLabel*>(widget)) {
-      if (binding.trigger == Trigger::LeftPressed) connect(label, &TransparentLabel::leftPressed, this, handler);
-      if (binding.trigger == Trigger::LeftReleased) connect(label, &TransparentLabel::leftReleased, this, handler);
-    } else if (auto* button = qobject_cast<ImageButton*>(widget)) {
-      if (binding.trigger == Trigger::LeftPressed) connect(button, &ImageButton::leftPressed, this, handler);
-      if (binding.trigger == Trigger::MouseMoved) connect(button, &ImageButton::mouseMoved, this, handler);
-      if (binding.trigger == Trigger::LeftReleased) connect(button, &ImageButton::leftReleased, this, handler);
-    }
-  }
+  unresolved_ = ui::bindEvents(controls_, main_layout::bindings(), this, [this](const BindingSpec& binding) {
+    return EventHandler([this, &binding](const MouseArgs& args) { run(binding, args); });
+  });
+  requireResolved(objectName(), unresolved_);
 }
 
 void MainWindow::run(const BindingSpec& binding, const MouseArgs& args) {
@@ -160,7 +79,7 @@ void MainWindow::run(const BindingSpec& binding, const MouseArgs& args) {
   }
 }
 
-QWidget* MainWindow::control(const QString& name) const { return controls_.value(name, nullptr); }
+QWidget* MainWindow::control(const QString& name) const { return controls_.widget(name); }
 
 QString MainWindow::caption(const QString& name) const {
   auto* label = qobject_cast<TransparentLabel*>(control(name));

@@ -15,13 +15,9 @@
 #include "ui/board_handlers.h"
 #include "ui/layout_types.h"
 #include "ui/main_window_layout.h"
+#include "ui/window_kit.h"
 
 namespace qelvo::ui {
-
-// A control's object name (a layout constant such as main_layout::kVolumeKnob) as Qt text.
-inline QString objectName(std::string_view name) {
-  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
 
 class PageContainer;
 class TransparentLabel;
@@ -40,6 +36,9 @@ class MainWindow : public QWidget {
   int currentPage() const;
   int knobLeft() const;                          // 音量拖动's left edge, client px
   void setKnobLeft(int left);
+
+  // Bindings of the table that found no control, event or handler (none, in a sound build).
+  const QStringList& unresolvedBindings() const { return unresolved_; }
 
   // Raises the window's created event (every control exists, page 0 is shown).
   void raiseCreated();
@@ -60,7 +59,8 @@ class MainWindow : public QWidget {
   BoardHandlers& handlers_;
   platform::WindowPlacement& placement_;
   PageContainer* pages_ = nullptr;
-  QHash<QString, QWidget*> controls_;
+  Controls controls_;
+  QStringList unresolved_;
   QSize backgroundSize_;  // of the picture before scaling
   QPixmap scaledBackground_;
 };

@@ -6,8 +6,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "ui/board_look.h"
 #include "ui/cursors.h"
-#include "ui/fonts.h"
 #include "ui/notepad_window_layout.h"
 
 namespace qelvo::ui {
@@ -47,25 +47,8 @@ NotepadWindow::~NotepadWindow() {
 }
 
 void NotepadWindow::buildControls() {
-  const ControlSpec& spec = noteBoxSpec();
-  noteBox_ = new QPlainTextEdit(this);
-  noteBox_->setObjectName(qs(spec.name));
-  noteBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  noteBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  noteBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  noteBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  noteBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  noteBox_->setFont(fontFor(spec.font));
-  noteBox_->viewport()->setCursor(cursorFor(spec.cursor));
-  QPalette palette = noteBox_->palette();
-  const QColor text = QColor::fromRgb(static_cast<QRgb>(spec.colour));
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, text);
-  // The selection is hidden while the box has no focus.
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
-  noteBox_->setPalette(palette);
-  noteBox_->setFocusPolicy(Qt::StrongFocus);
+  const Controls controls = ui::buildControls(*this, notepad_layout::controls(), boardLook());
+  noteBox_ = controls.find<QPlainTextEdit>(notepad_layout::kNoteBox);
   fitNoteBox();
   connect(noteBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (!settingText_) emit edited();

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/board_handlers.h"
+#include "ui/layout_types.h"
 
 namespace qelvo::ui {
 

@@ -3,6 +3,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
+
 namespace qelvo::platform {
 
 // Qt's own X connection, or nullptr when the application does not run on xcb.
@@ -11,5 +14,9 @@ xcb_connection_t* qtXcbConnection();
 xcb_window_t defaultRootWindow(xcb_connection_t* connection);
 // The atom of that name (made when missing), or XCB_ATOM_NONE.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+// Asks the window manager for a change to `window`: a client message of `type` with five 32-bit
+// values, sent to the root window as EWMH has it, and flushed.
+void askWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                      const std::array<std::uint32_t, 5>& data);
 
 }  // namespace qelvo::platform

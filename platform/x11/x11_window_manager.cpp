@@ -79,17 +79,8 @@ std::optional<bool> X11WindowManager::isAbove(WindowId window) {
 
 void X11WindowManager::setAbove(WindowId window, bool above) {
   if (!connection_ || !window) return;
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = static_cast<xcb_window_t>(window);
-  message.type = state_;
-  message.data.data32[0] = above ? kNetWmStateAdd : kNetWmStateRemove;
-  message.data.data32[1] = above_;
-  message.data.data32[3] = kSourceApplication;
-  xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(connection_);
+  askWindowManager(connection_, root_, static_cast<xcb_window_t>(window), state_,
+                   {above ? kNetWmStateAdd : kNetWmStateRemove, above_, 0, kSourceApplication, 0});
 }
 
 void X11WindowManager::setStateHandler(std::function<void(WindowId)> changed) {

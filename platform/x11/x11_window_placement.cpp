@@ -51,21 +51,11 @@ void X11WindowPlacement::keepOffTaskbar(QWidget& widget) {
   const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
   const xcb_atom_t states[2] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
   if (!window || !root || state == XCB_ATOM_NONE || states[0] == XCB_ATOM_NONE || states[1] == XCB_ATOM_NONE) return;
-  if (!mapped(c, window)) {
-    appendStates(c, window, state, states);
-  } else {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = state;
-    event.data.data32[0] = kNetWmStateAdd;
-    event.data.data32[1] = states[0];
-    event.data.data32[2] = states[1];
-    event.data.data32[3] = kSourceApplication;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+  if (mapped(c, window)) {
+    askWindowManager(c, root, window, state, {kNetWmStateAdd, states[0], states[1], kSourceApplication, 0});
+    return;
   }
+  appendStates(c, window, state, states);
   xcb_flush(c);
 }
 

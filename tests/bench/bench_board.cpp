@@ -38,9 +38,11 @@
 
 #include "assets/sound_assets.h"
 #include "effects/wav_image.h"
+#include "tests/bench/clip_onset.h"
 #include "tests/bench/monitor_tap.h"
 
 namespace fs = std::filesystem;
+using qelvo::bench::clipFirstLoud;
 using qelvo::bench::MonitorTap;
 using qelvo::bench::monotonicSeconds;
 
@@ -319,22 +321,6 @@ class X {
 };
 
 // ------------------------------------------------------------------ clips
-
-// Seconds into the clip of its first sample at or above the loud level (monitor scale).
-double clipFirstLoud(int number) {
-  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
-  const auto& f = wav->format;
-  const std::size_t frames = wav->samples.size() / f.blockAlign;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const std::uint8_t* p = wav->samples.data() + i * f.blockAlign;
-    for (int ch = 0; ch < f.channels; ++ch) {
-      const int v = f.bitsPerSample == 8 ? (p[ch] - 128) * 256
-                                         : static_cast<std::int16_t>(p[2 * ch] | (p[2 * ch + 1] << 8));
-      if (std::abs(v) > MonitorTap::kLoud) return static_cast<double>(i) / f.samplesPerSecond;
-    }
-  }
-  return 0;
-}
 
 // A WAV file holding clip `number` repeated for at least `seconds`, for paplay.
 std::string loopedClipFile(int number, double seconds) {

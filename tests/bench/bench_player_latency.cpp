@@ -25,13 +25,14 @@
 #include "effects/effect_player.h"
 #include "effects/wav_image.h"
 #include "platform/pulse/pulse_audio_output.h"
+#include "tests/bench/clip_onset.h"
 #include "tests/bench/monitor_tap.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qelvo::bench::clipFirstLoud;
 using qelvo::bench::MonitorTap;
-constexpr int kLoud = MonitorTap::kLoud;
 
 double seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
@@ -48,21 +49,6 @@ double cpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Seconds into the clip of its first sample at or above the loud level (monitor scale).
-double clipFirstLoud(int number) {
-  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
-  const auto& f = wav->format;
-  const std::size_t frames = wav->samples.size() / f.blockAlign;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const std::uint8_t* p = wav->samples.data() + i * f.blockAlign;
-    for (int c = 0; c < f.channels; ++c) {
-      int v = f.bitsPerSample == 8 ? (p[c] - 128) * 256 : static_cast<std::int16_t>(p[2 * c] | (p[2 * c + 1] << 8));
-      if (std::abs(v) > kLoud) return static_cast<double>(i) / f.samplesPerSecond;
-    }
-  }
-  return 0;
 }
 
 void report(const char* what, std::vector<double> ms, int failures) {

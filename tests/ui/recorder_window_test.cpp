@@ -67,14 +67,14 @@ TEST_F(RecorderFixture, StartUpLaysOutTheWindowAndSelectsTheDefaultFormat) {
   EXPECT_FALSE(w.windowIcon().isNull());
   EXPECT_EQ(w.windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));
 
-  for (const L::Control& c : L::kControls) {
+  for (const ui::ControlSpec& c : L::kControls) {
     QWidget* control = w.findChild<QWidget*>(qs(c.name));
     ASSERT_NE(control, nullptr) << c.name;
-    EXPECT_EQ(control->geometry(), QRect(c.left, c.top, c.width, c.height)) << c.name;
-    if (c.kind == L::Kind::Button) {
+    EXPECT_EQ(control->geometry(), QRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height)) << c.name;
+    if (c.kind == ui::ControlKind::PushButton) {
       EXPECT_EQ(static_cast<QPushButton*>(control)->text(), qs(c.caption));
     }
-    if (c.kind == L::Kind::Caption) {
+    if (c.kind == ui::ControlKind::Label) {
       EXPECT_EQ(static_cast<QLabel*>(control)->text(), qs(c.caption));
     }
   }

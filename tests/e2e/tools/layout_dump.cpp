@@ -54,6 +54,9 @@ const char* kindName(ControlKind kind) {
     case ControlKind::PasswordBox: return "PasswordBox";
     case ControlKind::Timer: return "Timer";
     case ControlKind::TextArea: return "TextArea";
+    case ControlKind::DropDown: return "DropDown";
+    case ControlKind::ShapeBox: return "ShapeBox";
+    case ControlKind::Custom: return "Custom";
   }
   return "?";
 }
@@ -65,6 +68,7 @@ const char* triggerName(Trigger trigger) {
     case Trigger::MouseMoved: return "MouseMoved";
     case Trigger::Clicked: return "Clicked";
     case Trigger::Tick: return "Tick";
+    case Trigger::ItemSelected: return "ItemSelected";
   }
   return "?";
 }
@@ -128,7 +132,7 @@ std::string mainWindow() {
 }
 
 template <std::size_t N>
-std::string items(const std::array<qelvo::recorder::layout::Item, N>& list) {
+std::string items(const std::array<qelvo::ui::ListItem, N>& list) {
   std::string out = "[";
   for (std::size_t i = 0; i < N; ++i)
     out += (i ? ", [" : "[") + quoted(list[i].text) + ", " + std::to_string(list[i].value) + "]";
@@ -140,9 +144,9 @@ std::string recorderWindow() {
   std::string out = "{\"title\": " + quoted(rl::kTitle) + ", \"outer\": [" + std::to_string(rl::kOuterWidth) + ", " +
                     std::to_string(rl::kOuterHeight) + "],\n  \"controls\": [";
   bool first = true;
-  for (const rl::Control& c : rl::kControls) {
-    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) +
-           ", \"rect\": " + rect(c.left, c.top, c.width, c.height) + ", \"caption\": " + quoted(c.caption) + "}";
+  for (const ControlSpec& c : rl::kControls) {
+    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) + ", \"rect\": " +
+           rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) + ", \"caption\": " + quoted(c.caption) + "}";
     first = false;
   }
   out += "],\n  \"lists\": {" + quoted(rl::kChannelsList) + ": " + items(rl::kChannelItems) + ", " +
