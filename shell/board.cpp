@@ -54,7 +54,7 @@ Board::Board(effects::Player& player, BoardServices services)
   if (!services_.endProcess) services_.endProcess = [](int code) { endProcessNow(code); };
   // exit() rather than quit(): a quit may be turned down by a window that refuses to close.
   if (!services_.leaveEventLoop) services_.leaveEventLoop = [] { QCoreApplication::exit(0); };
-  frame_ = std::make_unique<WindowFrame>(window_.get(), services_.windowManager);
+  frame_ = std::make_unique<WindowFrame>(window_.get(), *services_.placement, services_.windowManager);
   frame_->watchTrayHost(*services_.trayHost);
   // Once its window is gone the board falls silent and its hotkeys do nothing.
   frame_->setOnDestroyed([this] {

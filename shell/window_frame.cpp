@@ -28,8 +28,9 @@ bool keepsProgramAlive(const QWidget* w) {
 
 }  // namespace
 
-WindowFrame::WindowFrame(QWidget* window, platform::WindowManager* windowManager, QObject* parent)
-    : QObject(parent), window_(window), windowManager_(windowManager) {
+WindowFrame::WindowFrame(QWidget* window, platform::WindowPlacement& placement, platform::WindowManager* windowManager,
+                         QObject* parent)
+    : QObject(parent), window_(window), placement_(placement), windowManager_(windowManager) {
   QApplication::setQuitOnLastWindowClosed(false);
   trayHostRuns_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   if (windowManager_ && window_) {
@@ -115,19 +116,12 @@ void WindowFrame::toggleTopmost() {
 
 void WindowFrame::applyTopmost(bool on) {
   topmost_ = on;
-  Qt::WindowFlags flags = window_->windowFlags();
-  flags.setFlag(Qt::WindowStaysOnTopHint, on);
-  if (QWindow* handle = window_->windowHandle()) {
-    // Changed on the existing native window: the window manager's "above" state is switched
-    // in place, without re-creating, moving or re-focusing the window. Qt's record of the flag
-    // follows, so a window it re-creates after hiding starts in this state; Qt only tells the
-    // window manager when its record changes, so the live window is told here as well.
-    window_->overrideWindowFlags(flags);
-    handle->setFlags(flags);
-    if (windowManager_ && window_->isVisible()) windowManager_->setAbove(window_->internalWinId(), on);
-  } else {
-    window_->setWindowFlags(flags);  // not created yet: nothing on screen to disturb
-  }
+  // In place, without re-creating, moving or re-focusing the window; a window re-created after
+  // hiding starts in this state. The toolkit tells the window manager only when its own record
+  // changes, so the live window is told here as well.
+  placement_.setAlwaysOnTop(*window_, on);
+  if (windowManager_ && window_->windowHandle() && window_->isVisible())
+    windowManager_->setAbove(window_->internalWinId(), on);
   showTick(on);
 }
 

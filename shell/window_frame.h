@@ -12,6 +12,7 @@
 
 #include "platform/tray_host.h"
 #include "platform/window_manager.h"
+#include "platform/window_placement.h"
 #include "shell/startup.h"
 
 class QAction;
@@ -31,8 +32,9 @@ class WindowFrame : public QObject, public StartupFrame {
   // quits when its last window is hidden: the board quits when its window is destroyed and no
   // other window of the program is open. `windowManager` (may be null) reads and switches the
   // window manager's on-top state and is asked for a tool window before the window shows.
-  explicit WindowFrame(QWidget* window, platform::WindowManager* windowManager = nullptr,
-                       QObject* parent = nullptr);
+  // `placement` keeps the window above others in place.
+  WindowFrame(QWidget* window, platform::WindowPlacement& placement, platform::WindowManager* windowManager = nullptr,
+              QObject* parent = nullptr);
   ~WindowFrame() override;
 
   void installTrayIcon(const std::string& tooltip) override;
@@ -86,6 +88,7 @@ class WindowFrame : public QObject, public StartupFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPointer<QWidget> window_;
+  platform::WindowPlacement& placement_;
   platform::WindowManager* windowManager_ = nullptr;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<QMenu> menu_;

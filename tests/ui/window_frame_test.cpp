@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "platform/qt/qt_window_placement.h"
 #include "tests/fakes/fake_tray_host.h"
 #include "tests/fakes/fake_window_manager.h"
 
@@ -32,7 +33,7 @@ struct FrameFixture : ::testing::Test {
     tick = new QLabel(QStringLiteral("√"), window.get());
     tick->setObjectName(QStringLiteral("置顶选择"));
     tick->hide();
-    frame = std::make_unique<WindowFrame>(window.get(), &manager);
+    frame = std::make_unique<WindowFrame>(window.get(), placement, &manager);
     frame->setQuit([this] { ++quits; });
     frame->setTrayHostCheck([this] { return trayHost; });
     frame->installTrayIcon("tip");
@@ -46,6 +47,7 @@ struct FrameFixture : ::testing::Test {
   }
 
   qelvo::fakes::FakeWindowManager manager;
+  qelvo::platform::QtWindowPlacement placement;
   bool trayHost = true;
   std::unique_ptr<QWidget> window;
   QLabel* tick = nullptr;
@@ -142,7 +144,7 @@ TEST_F(FrameFixture, HidingNeedsTheTrayIcon) {
   EXPECT_EQ(window->pos(), QPoint(100, 80));
 
   QWidget bare;
-  WindowFrame noIcon(&bare);
+  WindowFrame noIcon(&bare, placement);
   noIcon.setTrayHostCheck([] { return true; });
   bare.show();
   noIcon.hideWindow();
@@ -209,7 +211,7 @@ TEST_F(FrameFixture, TrayIconCarriesTheWindowIconAndTooltip) {
   EXPECT_FALSE(frame->trayIcon()->icon().isNull());
 
   QWidget bare;
-  WindowFrame bareFrame(&bare);
+  WindowFrame bareFrame(&bare, placement);
   bareFrame.installTrayIcon("x");
   EXPECT_EQ(bareFrame.trayIcon(), nullptr) << "no icon image, no tray entry";
 }
