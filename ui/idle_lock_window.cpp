@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/background_rule.h"
 #include "ui/board_look.h"
 #include "ui/cursors.h"
 #include "ui/idle_lock_layout.h"
@@ -22,8 +21,6 @@ namespace {
 namespace layout = idle_lock_layout;
 
 QString qs(std::string_view text) { return objectName(text); }
-
-QColor qcolour(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 // A caption without system menu or caption buttons; a tool window has no taskbar entry.
 constexpr auto kDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -39,7 +36,6 @@ IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlace
   setCursor(cursorFor(CursorKind::NoEntry));
   setFixedSize(layout::kDefaultClientWidth, layout::kDefaultClientHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  background_ = pictures::lockBackground();
   buildControls();
   bindEvents();
 }
@@ -173,13 +169,7 @@ void IdleLockWindow::moveEvent(QMoveEvent* event) {
 }
 
 void IdleLockWindow::resizeEvent(QResizeEvent* event) {
-  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
-  if (target.width > 0 && target.height > 0) {
-    scaledBackground_ = target.width == background_.width() && target.height == background_.height()
-                            ? QPixmap::fromImage(background_)
-                            : QPixmap::fromImage(background_.scaled(target.width, target.height,
-                                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  }
+  background_.resize(size());
   QWidget::resizeEvent(event);
   placementChanged();
 }
@@ -191,9 +181,7 @@ void IdleLockWindow::changeEvent(QEvent* event) {
 
 void IdleLockWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), qcolour(layout::kBackgroundColour));
-  const Rect target = backgroundRect(background_.width(), background_.height(), width(), height());
-  if (!scaledBackground_.isNull()) painter.drawPixmap(target.left, target.top, scaledBackground_);
+  background_.paint(painter, event->rect(), size());
 }
 
 void IdleLockWindow::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,9 @@
 
 #include "platform/window_placement.h"
 #include "ui/idle_lock_handlers.h"
+#include "ui/idle_lock_layout.h"
+#include "ui/pictures.h"
+#include "ui/window_background.h"
 #include "ui/window_kit.h"
 
 class QTimer;
@@ -71,8 +74,8 @@ class IdleLockWindow : public QWidget {
   Controls controls_;
   QStringList unresolved_;
   QTimer* timer_ = nullptr;
-  QImage background_;
-  QPixmap scaledBackground_;
+  WindowBackground background_{[picture = pictures::lockBackground()] { return picture; },
+                               idle_lock_layout::kBackgroundColour};
   bool keeping_ = false;
   bool centreQueued_ = false;
   bool centred_ = false;

@@ -5,10 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "ui/area_scale.h"
 #include "ui/board_look.h"
 #include "ui/cursors.h"
-#include "ui/background_rule.h"
 #include "ui/main_window_layout.h"
 #include "ui/page_container.h"
 #include "ui/pictures.h"
@@ -112,19 +110,13 @@ void MainWindow::showCentred() {
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-  // The picture is decoded for the scale and not kept: the window holds only its scaled copy.
-  const QImage picture = pictures::mainBackground();
-  backgroundSize_ = picture.size();
-  const Rect target = backgroundRect(picture.width(), picture.height(), width(), height());
-  scaledBackground_ = QPixmap::fromImage(areaScaled(picture, target.width, target.height));
+  background_.resize(size());
   QWidget::resizeEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), qcolour(main_layout::kBackgroundColour));
-  const Rect target = backgroundRect(backgroundSize_.width(), backgroundSize_.height(), width(), height());
-  if (!scaledBackground_.isNull()) painter.drawPixmap(target.left, target.top, scaledBackground_);
+  background_.paint(painter, event->rect(), size());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

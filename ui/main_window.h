@@ -15,6 +15,8 @@
 #include "ui/board_handlers.h"
 #include "ui/layout_types.h"
 #include "ui/main_window_layout.h"
+#include "ui/pictures.h"
+#include "ui/window_background.h"
 #include "ui/window_kit.h"
 
 namespace qelvo::ui {
@@ -61,8 +63,8 @@ class MainWindow : public QWidget {
   PageContainer* pages_ = nullptr;
   Controls controls_;
   QStringList unresolved_;
-  QSize backgroundSize_;  // of the picture before scaling
-  QPixmap scaledBackground_;
+  // The picture is decoded for each scale and not kept: the window holds only its scaled copy.
+  WindowBackground background_{pictures::mainBackground, main_layout::kBackgroundColour};
 };
 
 }  // namespace qelvo::ui
