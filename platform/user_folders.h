@@ -16,6 +16,9 @@ std::string userConfigFolder();
 // The user's folder for programs' data: $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::string userDataFolder();
 
+// The user's folder for cached and passing files: $XDG_CACHE_HOME when absolute, else ~/.cache.
+std::string userCacheFolder();
+
 // Whether `path` is a file the user may run.
 bool isExecutableFile(const std::string& path);
 

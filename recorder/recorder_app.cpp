@@ -38,7 +38,7 @@ std::string shownPath(const std::string& path) {
 RecorderApp::RecorderApp(RecorderServices services, QObject* parent)
     : QObject(parent),
       services_(services),
-      control_(services.inputs),
+      control_(services.inputs, services.spoolFolder),
       monitor_(services.inputs),
       ownPlacement_(services.placement ? nullptr : RecorderBackends::placement()),
       window_(std::make_unique<RecorderWindow>(services.placement ? *services.placement : *ownPlacement_)) {
@@ -103,8 +103,22 @@ RecorderApp::Outcome RecorderApp::start() {
 
 RecorderApp::Outcome RecorderApp::startAndShow() {
   const Outcome o = start();
-  if (o == Outcome::Running) window_->showCentred();
+  if (o == Outcome::Running) {
+    window_->showCentred();
+    offerLeftoverTakes();
+  }
   return o;
+}
+
+void RecorderApp::offerLeftoverTakes() {
+  for (const std::string& file : control_.leftoverTakes()) {
+    if (!control_.adoptTake(file)) continue;
+    if (services_.questions.askYesNo(str(layout::kLeftoverQuestion), str(layout::kNoticeTitle))) {
+      // A cancelled dialog keeps it as the current take, for 保存 or the question at closing.
+      if (saveThroughDialog() || control_.hasUnsavedFrames()) return;
+    }
+    control_.discardTake();
+  }
 }
 
 void RecorderApp::selectFormat(const RecordingFormat& f) {
@@ -133,11 +147,25 @@ void RecorderApp::setTimeInterval(int ms) {
   }
 }
 
+void RecorderApp::reportSpoolFailure() {
+  if (spoolFailureShown_) return;
+  spoolFailureShown_ = true;
+  stop();
+  services_.messages.show(str(layout::kSpoolFailed), str(layout::kNoticeTitle));
+}
+
 void RecorderApp::record() {
   // A new take drops the one before: not without asking when nobody has saved it.
   if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kRerecordQuestion), str(layout::kNoticeTitle)))
     return;
-  if (!control_.start()) qCInfo(lcRecorder, "Record: the sound input refused the format or did not open");
+  spoolFailureShown_ = false;
+  if (!control_.start()) {
+    qCInfo(lcRecorder, "Record: the sound input refused the format or did not open, or the take has no place on disk");
+    if (control_.spoolFailed()) {
+      reportSpoolFailure();
+      return;
+    }
+  }
   if (monitor_.isRunning()) {
     setWaveformInterval(kWaveformRequestMs);
     setTimeInterval(kTimeTickMs);
@@ -175,12 +203,17 @@ void RecorderApp::save() {
     services_.messages.show(str(layout::kNothingToSave), str(layout::kNoticeTitle));
     return;
   }
+  saveThroughDialog();
+}
+
+bool RecorderApp::saveThroughDialog() {
   const platform::SaveFileDialog::Options options{str(layout::kSaveFilterName), str(layout::kSaveFilterPattern),
                                                   "wav"};
   const std::optional<std::string> path = services_.saveDialog->choose(options);
-  if (!path) return;
-  if (!control_.save(*path, true))
-    services_.messages.show(str(layout::kSaveFailed) + shownPath(*path), str(layout::kNoticeTitle));
+  if (!path) return false;
+  if (control_.save(*path, true)) return true;
+  services_.messages.show(str(layout::kSaveFailed) + shownPath(*path), str(layout::kNoticeTitle));
+  return false;
 }
 
 void RecorderApp::waveformTick() {
@@ -195,6 +228,7 @@ void RecorderApp::waveformTick() {
 }
 
 void RecorderApp::timeTick() {
+  if (control_.spoolFailed()) reportSpoolFailure();
   window_->setWindowTitle(QString::fromStdString(elapsedTitle(control_.position(), control_.takeFormat().averageBytesPerSecond)));
 }
 
@@ -203,6 +237,7 @@ bool RecorderApp::closeQuery() {
   if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kUnsavedQuestion), str(layout::kNoticeTitle)))
     return false;
   monitor_.stop();
+  control_.discardTake();
   return true;
 }
 

@@ -28,6 +28,8 @@ struct RecorderServices {
   platform::SaveFileDialog* saveDialog = nullptr;
   // The window's size, place and taskbar entry; the system's when not given.
   platform::WindowPlacement* placement = nullptr;
+  // Where takes are kept while they are recorded; the user's cache when empty.
+  std::string spoolFolder = {};
 };
 
 class RecorderApp : public QObject {
@@ -50,6 +52,9 @@ class RecorderApp : public QObject {
   Outcome start();
   // start(), and on Running shows the window centred.
   Outcome startAndShow();
+  // A take an earlier run left unsaved (it crashed, or was ended by the system or a logout):
+  // asks whether to save it; Yes saves it through the save dialog, No throws it away.
+  void offerLeftoverTakes();
 
   RecorderWindow& window() { return *window_; }
   RecordingControl& control() { return control_; }
@@ -82,6 +87,9 @@ class RecorderApp : public QObject {
   void setWaveformInterval(int ms);
   void setTimeInterval(int ms);
   void selectFormat(const RecordingFormat& format);
+  // Capture ended because the take could not be kept: said once, the take stops.
+  void reportSpoolFailure();
+  bool saveThroughDialog();
 
   RecorderServices services_;
   RecordingControl control_;
@@ -96,6 +104,7 @@ class RecorderApp : public QObject {
   int timeInterval_ = 0;
   int pointCount_ = 0;
   int instanceCount_ = 0;
+  bool spoolFailureShown_ = false;
   Outcome outcome_ = Outcome::NotRun;
 };
 

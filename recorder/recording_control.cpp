@@ -14,7 +14,10 @@ bool isAcceptedFormat(const RecordingFormat& f) {
   return channels && rate && bits;
 }
 
-RecordingControl::RecordingControl(platform::AudioInputDevices& devices) : devices_(devices) {
+RecordingControl::RecordingControl(platform::AudioInputDevices& devices, std::string spoolFolder)
+    : devices_(devices),
+      spoolFolder_(spoolFolder.empty() ? TakeSpool::defaultFolder() : std::move(spoolFolder)),
+      spool_(spoolFolder_) {
   for (auto& s : slotState_) s.store(kEmpty);
 }
 
@@ -44,10 +47,20 @@ bool RecordingControl::start() {
     slots_[s].reset();
     slotState_[s].store(kEmpty);
   }
+  bool spooled = false;
   {
     std::lock_guard lock(takeMutex_);
-    blocks_.clear();
+    spooled = spool_.begin(descriptor);
     unsaved_ = false;
+  }
+  spoolFailed_.store(!spooled);
+  if (!spooled) {
+    // Nowhere to keep it: no take at all rather than one that loses its frames.
+    device_->close();
+    device_.reset();
+    hasTake_ = false;
+    stopFlag_.store(true);
+    return false;
   }
   takeFormat_ = descriptor;
   frameBytes_.store(std::max<std::size_t>(1, descriptor.blockAlign));
@@ -84,8 +97,11 @@ void RecordingControl::onBufferDone(platform::InputBuffer& header) {
   const std::size_t whole = std::min(header.recorded, header.length) / frame * frame;
   if (whole > 0) {
     std::lock_guard lock(takeMutex_);
-    blocks_.emplace_back(buffer->bytes.begin(), buffer->bytes.begin() + static_cast<std::ptrdiff_t>(whole));
-    unsaved_ = true;
+    if (spool_.append(buffer->bytes.data(), whole)) {
+      unsaved_ = true;
+    } else if (!spoolFailed_.exchange(true)) {
+      stopFlag_.store(true);  // nothing more can be kept: no buffer is queued again
+    }
   }
   buffer.reset();
   slotState_[slot].store(kEmpty);
@@ -135,12 +151,7 @@ bool RecordingControl::hasUnsavedFrames() const {
 
 std::vector<std::uint8_t> RecordingControl::takeBytes() const {
   std::lock_guard lock(takeMutex_);
-  std::vector<std::uint8_t> all;
-  std::size_t total = 0;
-  for (const auto& b : blocks_) total += b.size();
-  all.reserve(total);
-  for (const auto& b : blocks_) all.insert(all.end(), b.begin(), b.end());
-  return all;
+  return spool_.readAll();
 }
 
 bool RecordingControl::save(const std::string& path, bool overwrite) {
@@ -154,9 +165,32 @@ bool RecordingControl::save(const std::string& path, bool overwrite) {
     if (!closed) return false;
   }
   std::lock_guard lock(takeMutex_);
-  if (!writeWavFile(path, takeFormat_, blocks_)) return false;
+  if (!spool_.saveAs(path)) return false;
+  spool_.markSaved();
   unsaved_ = false;
   return true;
+}
+
+std::vector<std::string> RecordingControl::leftoverTakes() const { return TakeSpool::unsavedLeftovers(spoolFolder_); }
+
+bool RecordingControl::adoptTake(const std::string& spoolFile) {
+  closeDevice();
+  std::lock_guard lock(takeMutex_);
+  if (!spool_.adopt(spoolFile)) return false;
+  takeFormat_ = spool_.format();
+  frameBytes_.store(std::max<std::size_t>(1, takeFormat_.blockAlign));
+  hasTake_ = true;
+  unsaved_ = spool_.dataBytes() > 0;
+  spoolFailed_.store(false);
+  return true;
+}
+
+void RecordingControl::discardTake() {
+  closeDevice();
+  std::lock_guard lock(takeMutex_);
+  spool_.discard();
+  unsaved_ = false;
+  hasTake_ = false;
 }
 
 }  // namespace qelvo::recorder

@@ -1,6 +1,7 @@
 #pragma once
-// The recording control: captures the default input into memory as one take, in a PCM format
-// chosen beforehand, through two 4096-byte buffers that take turns at the device.
+// The recording control: captures the default input as one take, in a PCM format chosen
+// beforehand, through two 4096-byte buffers that take turns at the device. The take is kept
+// on disk while it grows (TakeSpool), so an hour costs no memory and a crash loses nothing.
 //
 // The GUI thread calls every operation; the device hands buffers back on its own thread.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio_input.h"
+#include "recorder/take_spool.h"
 
 namespace qelvo::recorder {
 
@@ -32,7 +34,8 @@ class RecordingControl {
  public:
   static constexpr std::size_t kBufferBytes = 4096;
 
-  explicit RecordingControl(platform::AudioInputDevices& devices);
+  // Takes are kept in `spoolFolder` while they are recorded (the user's cache when empty).
+  explicit RecordingControl(platform::AudioInputDevices& devices, std::string spoolFolder = {});
   ~RecordingControl();  // ends capture and lets the device go; the take goes with it
   RecordingControl(const RecordingControl&) = delete;
   RecordingControl& operator=(const RecordingControl&) = delete;
@@ -65,6 +68,16 @@ class RecordingControl {
   bool hasUnsavedFrames() const;
   // The take's frames in capture order, as one block.
   std::vector<std::uint8_t> takeBytes() const;
+  // The take could not be kept (a full disk): capture has ended, what was kept stays.
+  bool spoolFailed() const { return spoolFailed_.load(); }
+
+  // The take of an earlier run that ended before it was saved, found in the spool folder.
+  std::vector<std::string> leftoverTakes() const;
+  // Makes such a take the current one (the device closes first), unsaved; false when the file
+  // holds no such take.
+  bool adoptTake(const std::string& spoolFile);
+  // Gives the take up for good: its file goes.
+  void discardTake();
 
   // Ends capture and closes the device, then writes the take as a WAV file. With overwrite
   // not set, an existing file makes it fail. Fails when there is no take or the file cannot be
@@ -96,8 +109,10 @@ class RecordingControl {
   platform::PcmFormat takeFormat_{};
   std::atomic<std::size_t> frameBytes_{1};
   bool hasTake_ = false;
+  std::string spoolFolder_;
+  std::atomic<bool> spoolFailed_{false};
   mutable std::mutex takeMutex_;  // guards the two below
-  std::vector<std::vector<std::uint8_t>> blocks_;
+  TakeSpool spool_;
   bool unsaved_ = false;
 };
 

@@ -45,6 +45,8 @@ std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config")
 
 std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
+std::string userCacheFolder() { return xdgFolder("XDG_CACHE_HOME", "/.cache"); }
+
 bool makeFolders(const std::string& folder) {
   if (folder.empty()) return false;
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

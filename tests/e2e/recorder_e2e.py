@@ -52,7 +52,9 @@ class Recorder(e.Board):
         self.exe = os.path.join(folder, file_name)
         if not os.path.exists(self.exe):
             shutil.copy2(os.path.join(e.BIN_DIR, RECORDER_NAME), self.exe)
-        self.env = dict(os.environ, **(env or {}))
+        # Takes are kept in the user's cache while they are recorded: each copy has its own,
+        # so a copy that was killed mid-take leaves its take to no other test.
+        self.env = dict(os.environ, XDG_CACHE_HOME=os.path.join(folder, "cache"), **(env or {}))
         self.proc = None
         self.window = None
 

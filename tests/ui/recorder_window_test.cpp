@@ -6,11 +6,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "recorder/recorder_app.h"
 #include "recorder/recorder_layout.h"
+#include "recorder/wav_file.h"
 #include "tests/fakes/fake_audio_input.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
@@ -33,9 +38,12 @@ struct RecorderFixture : ::testing::Test {
   fakes::ScriptedQuestionBox questions;
   fakes::ScriptedSaveDialog dialog;
   fakes::FakeAudioInputDevices inputs;
+  qelvo::testing::TempDir spool;  // where takes are kept while recorded
   std::unique_ptr<RecorderApp> app;
 
-  void make() { app = std::make_unique<RecorderApp>(RecorderServices{processes, messages, questions, inputs, &dialog}); }
+  void make() {
+    app = std::make_unique<RecorderApp>(RecorderServices{processes, messages, questions, inputs, &dialog, nullptr, spool.path()});
+  }
   void startShown() {
     make();
     ASSERT_EQ(app->start(), RecorderApp::Outcome::Running);
@@ -355,6 +363,95 @@ TEST_F(RecorderFixture, RecordingAgainAsksBeforeAnUnsavedTakeIsDropped) {
     }
     app.reset();
   }
+}
+
+// A take an earlier run left unsaved is offered once the window shows: Yes saves it through
+// the save dialog, a cancelled dialog keeps it as the current take, No throws it away.
+TEST_F(RecorderFixture, ATakeLeftByAnEarlierRunIsOfferedForSaving) {
+  testing::TempDir dir;
+  const std::string left = spool.path() + "/take-999999999-0.wav";  // no such process runs
+  auto leaveTake = [&] {
+    std::string file(reinterpret_cast<const char*>(wavHeader(platform::pcmFormat(2, 11025, 8), 0).data()), 44);
+    for (std::size_t at : {4, 40}) file.replace(at, 4, std::string(4, '\0'));
+    file += std::string(1001, '\x55');  // a crash mid-frame: the last byte is no whole frame
+    testing::writeBytes(left, file);
+  };
+  struct Case {
+    const char* what;
+    bool answer;
+    std::optional<std::string> path;
+    bool saved, kept;
+  };
+  const Case cases[] = {
+      {"Yes, saved", true, dir.file("found.wav"), true, false},
+      {"Yes, dialog cancelled", true, std::nullopt, false, true},
+      {"No", false, std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    leaveTake();
+    questions = fakes::ScriptedQuestionBox();
+    questions.answer = c.answer;
+    dialog = fakes::ScriptedSaveDialog();
+    dialog.path = c.path;
+    make();
+    ASSERT_EQ(app->startAndShow(), RecorderApp::Outcome::Running);
+    ASSERT_EQ(questions.asked.size(), 1u) << c.what;
+    EXPECT_EQ(questions.asked[0].text, "发现未保存的录音，是否保存？");
+    EXPECT_EQ(questions.asked[0].title, "提示：");
+    EXPECT_EQ(dialog.shown.size(), c.answer ? 1u : 0u) << c.what;
+    if (c.saved) {
+      const std::string file = testing::fileBytes(*c.path);
+      EXPECT_EQ(file.size(), 44u + 1000) << c.what;
+      EXPECT_EQ(file.substr(22, 2), std::string("\x02\x00", 2));
+    }
+    EXPECT_EQ(app->control().hasUnsavedFrames(), c.kept) << c.what;
+    app.reset();
+    EXPECT_FALSE(std::filesystem::exists(left)) << c.what << ": the recorder ended, the take went with it";
+  }
+  // Nothing left: nothing asked.
+  questions = fakes::ScriptedQuestionBox();
+  make();
+  app->startAndShow();
+  EXPECT_TRUE(questions.asked.empty());
+}
+
+// A take that cannot be kept on disk any more stops with a message; what was kept is saved.
+TEST_F(RecorderFixture, ATakeThatCannotBeKeptStopsWithAMessage) {
+  testing::TempDir dir;
+  startShown();
+  click(L::kRecordButton);
+  inputs.capture(8192, 0x11);
+  // A full disk, simulated by the largest file the process may write.
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 44 + 8192;
+  setrlimit(RLIMIT_FSIZE, &small);
+  inputs.capture(8192, 0x22);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+  app->timeTick();
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "录音失败：磁盘空间不足");
+  EXPECT_EQ(messages.messages[0].title, "提示：");
+  EXPECT_EQ(app->timeInterval(), 0) << "the take stopped";
+  app->timeTick();
+  EXPECT_EQ(messages.messages.size(), 1u) << "said once";
+  dialog.path = dir.file("kept.wav");
+  click(L::kSaveButton);
+  EXPECT_EQ(testing::fileBytes(*dialog.path).size(), 44u + 8192);
+
+  // A place for takes that cannot be made: Record says so at once.
+  testing::writeBytes(dir.file("file"), "x");
+  app.reset();
+  messages.messages.clear();
+  app = std::make_unique<RecorderApp>(
+      RecorderServices{processes, messages, questions, inputs, &dialog, nullptr, dir.file("file") + "/spool"});
+  ASSERT_EQ(app->start(), RecorderApp::Outcome::Running);
+  click(L::kRecordButton);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "录音失败：磁盘空间不足");
 }
 
 }  // namespace
