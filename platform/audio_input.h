@@ -58,6 +58,13 @@ class AudioInputDevices {
   virtual bool supports(const PcmFormat& format) = 0;
   // Opens the default input in this format, halted; nullptr when it cannot be opened.
   virtual std::unique_ptr<AudioInput> open(const PcmFormat& format, AudioInput::BufferDone done) = 0;
+  // The same, with the captured sound handed over in pieces of about `fragmentBytes`: larger
+  // pieces wake the program less often, and each arrives that much later.
+  virtual std::unique_ptr<AudioInput> openWithFragments(const PcmFormat& format, AudioInput::BufferDone done,
+                                                        std::size_t fragmentBytes) {
+    (void)fragmentBytes;
+    return open(format, std::move(done));
+  }
 };
 
 // The descriptor of a linear PCM format (format tag 1) with these three numbers.

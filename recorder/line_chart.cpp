@@ -32,7 +32,8 @@ double LineChart::point(int k) const {
   return k >= 0 && k < pointCount() ? points_[static_cast<std::size_t>(k)] : 0.0;
 }
 
-void LineChart::redraw() { update(); }
+// Only the curve changes: the title, the axis labels and the axes around it stay as drawn.
+void LineChart::redraw() { update(plotArea().adjusted(0, -1, 1, 1)); }
 
 QRect LineChart::plotArea() const {
   return QRect(kAxisWidth, kMargin, std::max(1, width() - kAxisWidth - kMargin), std::max(1, height() - 2 * kMargin));

@@ -14,6 +14,12 @@ bool isAcceptedFormat(const RecordingFormat& f) {
   return channels && rate && bits;
 }
 
+std::size_t captureFragmentBytes(const platform::PcmFormat& format) {
+  const std::size_t frame = std::max<std::size_t>(1, format.blockAlign);
+  const std::size_t bytes = static_cast<std::size_t>(format.averageBytesPerSecond) * kCaptureFragmentMs / 1000;
+  return std::max(frame, bytes / frame * frame);
+}
+
 RecordingControl::RecordingControl(platform::AudioInputDevices& devices, std::string spoolFolder)
     : devices_(devices),
       spoolFolder_(spoolFolder.empty() ? TakeSpool::defaultFolder() : std::move(spoolFolder)),
@@ -37,7 +43,8 @@ bool RecordingControl::start() {
   if (!devices_.supports(descriptor)) return false;
 
   closeDevice();
-  device_ = devices_.open(descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); });
+  device_ = devices_.openWithFragments(descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); },
+                                       captureFragmentBytes(descriptor));
   // A device that does not open leaves the previous take, with its own format, for saving.
   if (!device_) return false;
 

@@ -30,6 +30,11 @@ struct RecordingFormat {
 // bits per sample.
 bool isAcceptedFormat(const RecordingFormat& format);
 
+// The device hands captured sound over in pieces of this length: each one fills several
+// buffers at once, so capture wakes the recorder a few times a second and not at every buffer.
+inline constexpr int kCaptureFragmentMs = 100;
+std::size_t captureFragmentBytes(const platform::PcmFormat& format);
+
 class RecordingControl {
  public:
   static constexpr std::size_t kBufferBytes = 4096;

@@ -19,8 +19,8 @@ namespace {
 using pulse::PulseConnection;
 using Clock = std::chrono::steady_clock;
 
-// Captured sound reaches the buffers in pieces of about this length, so a halt loses at most
-// this much at its end and the server renders its sources in small steps.
+// Captured sound reaches the buffers in pieces of about this length unless the caller asks for
+// others.
 constexpr pa_usec_t kFragmentUs = 20'000;
 constexpr auto kOpenTimeout = std::chrono::seconds(2);
 constexpr auto kOperationTimeout = std::chrono::seconds(2);
@@ -46,7 +46,7 @@ class PulseAudioInput : public AudioInput {
   ~PulseAudioInput() override { close(); }
 
   // Lock held by the caller.
-  bool connect(pa_context* context, const PcmFormat& format, Clock::time_point deadline) {
+  bool connect(pa_context* context, const PcmFormat& format, std::size_t fragmentBytes, Clock::time_point deadline) {
     pa_sample_spec spec{};
     if (!sampleSpecOf(format, spec)) return false;
     pa_channel_map map;
@@ -59,7 +59,7 @@ class PulseAudioInput : public AudioInput {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUs, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(fragmentBytes > 0 ? fragmentBytes : pa_usec_to_bytes(kFragmentUs, &spec));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_record(stream_, nullptr, &attr, flags) < 0) return false;
     for (;;) {
@@ -280,6 +280,12 @@ bool PulseAudioInputDevices::supports(const PcmFormat& format) {
 }
 
 std::unique_ptr<AudioInput> PulseAudioInputDevices::open(const PcmFormat& format, AudioInput::BufferDone done) {
+  return openWithFragments(format, std::move(done), 0);
+}
+
+std::unique_ptr<AudioInput> PulseAudioInputDevices::openWithFragments(const PcmFormat& format,
+                                                                      AudioInput::BufferDone done,
+                                                                      std::size_t fragmentBytes) {
   if (!supports(format) || !done) return nullptr;
   const auto deadline = Clock::now() + kOpenTimeout;
   auto input = std::make_unique<PulseAudioInput>(connection_, std::move(done));
@@ -287,7 +293,7 @@ std::unique_ptr<AudioInput> PulseAudioInputDevices::open(const PcmFormat& format
   {
     PulseConnection::Lock lock(*connection_);
     pa_context* context = connection_->readyContext(deadline);
-    ok = context && input->connect(context, format, deadline);
+    ok = context && input->connect(context, format, fragmentBytes, deadline);
     if (!context) qCInfo(pulse::lcPulse, "no sound server to record from");
     else if (!ok) qCInfo(pulse::lcPulse, "the sound server refused a record stream or did not start it in time");
   }

@@ -23,6 +23,8 @@ class PulseAudioInputDevices : public AudioInputDevices {
   bool supports(const PcmFormat& format) override;
   // Connects on first use; a missing server or source fails within a couple of seconds.
   std::unique_ptr<AudioInput> open(const PcmFormat& format, AudioInput::BufferDone done) override;
+  std::unique_ptr<AudioInput> openWithFragments(const PcmFormat& format, AudioInput::BufferDone done,
+                                                std::size_t fragmentBytes) override;
 
  private:
   std::shared_ptr<pulse::PulseConnection> connection_;

@@ -1,5 +1,7 @@
 #include "tests/fakes/fake_audio_input.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -33,6 +35,8 @@ struct FakeAudioInputDevices::State {
   std::vector<PcmFormat> formats;
   std::shared_ptr<InputState> current;             // the newest
   std::vector<std::shared_ptr<InputState>> inputs;  // every one opened
+  std::vector<std::size_t> fragments;
+  std::size_t nextFragment = 0;
 };
 
 namespace {
@@ -145,11 +149,22 @@ std::unique_ptr<AudioInput> FakeAudioInputDevices::open(const PcmFormat& format,
                           "/" + std::to_string(format.bitsPerSample));
   if (state_->failOpen || state_->count <= 0) return nullptr;
   state_->formats.push_back(format);
+  state_->fragments.push_back(std::exchange(state_->nextFragment, 0));
   auto input = std::make_shared<InputState>();
   input->done = std::move(done);
   state_->current = input;
   state_->inputs.push_back(input);
   return std::make_unique<FakeAudioInput>(state_, input);
+}
+
+std::unique_ptr<AudioInput> FakeAudioInputDevices::openWithFragments(const PcmFormat& format,
+                                                                     AudioInput::BufferDone done,
+                                                                     std::size_t fragmentBytes) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->nextFragment = fragmentBytes;
+  }
+  return open(format, std::move(done));
 }
 
 void FakeAudioInputDevices::setCount(int count) {
@@ -241,6 +256,11 @@ std::vector<std::string> FakeAudioInputDevices::calls() const {
 std::vector<PcmFormat> FakeAudioInputDevices::openedFormats() const {
   std::lock_guard lock(state_->mutex);
   return state_->formats;
+}
+
+std::vector<std::size_t> FakeAudioInputDevices::openedFragments() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->fragments;
 }
 
 }  // namespace qelvo::fakes

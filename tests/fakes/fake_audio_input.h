@@ -22,6 +22,9 @@ class FakeAudioInputDevices : public platform::AudioInputDevices {
   bool supports(const platform::PcmFormat& format) override;
   std::unique_ptr<platform::AudioInput> open(const platform::PcmFormat& format,
                                              platform::AudioInput::BufferDone done) override;
+  std::unique_ptr<platform::AudioInput> openWithFragments(const platform::PcmFormat& format,
+                                                          platform::AudioInput::BufferDone done,
+                                                          std::size_t fragmentBytes) override;
 
   void setCount(int count);
   void setSupported(bool supported);  // every later format query answers this
@@ -44,6 +47,8 @@ class FakeAudioInputDevices : public platform::AudioInputDevices {
   // Every operation called on any input, in order ("open 1/8000/16", "add", "start", …).
   std::vector<std::string> calls() const;
   std::vector<platform::PcmFormat> openedFormats() const;
+  // The piece size asked for at each open (0: the device's own).
+  std::vector<std::size_t> openedFragments() const;
 
   struct State;
 

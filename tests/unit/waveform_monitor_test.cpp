@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "recorder/recording_control.h"
 #include "tests/fakes/fake_audio_input.h"
 
 namespace qelvo::recorder {
@@ -62,6 +63,27 @@ TEST(WaveformMonitor, KeepsTheLatestBlockAndHandsTheBlockBack) {
   monitor.stop();
   EXPECT_FALSE(monitor.isRunning());
   EXPECT_FALSE(devices.hasOpenInput());
+}
+
+// Each capture asks the device for pieces as large as it can use: the monitor for its whole
+// block (it shows nothing smaller), a take for a tenth of a second, in whole frames.
+TEST(WaveformMonitor, CapturesAskForLargePieces) {
+  fakes::FakeAudioInputDevices devices;
+  WaveformMonitor monitor(devices);
+  monitor.start();
+  EXPECT_EQ(devices.openedFragments(), std::vector<std::size_t>{4096});
+  monitor.stop();
+  const std::pair<platform::PcmFormat, std::size_t> takes[] = {
+      {platform::pcmFormat(2, 44100, 16), 17640}, {platform::pcmFormat(1, 8000, 16), 1600},
+      {platform::pcmFormat(1, 11025, 8), 1102},   {platform::pcmFormat(2, 11025, 16), 4408}};
+  for (const auto& [format, bytes] : takes) {
+    EXPECT_EQ(captureFragmentBytes(format), bytes) << format.samplesPerSecond;
+    EXPECT_EQ(captureFragmentBytes(format) % format.blockAlign, 0u);
+  }
+  RecordingControl control(devices);
+  control.setFormat(2, 22050, 16);
+  control.start();
+  EXPECT_EQ(devices.openedFragments().back(), 8820u);
 }
 
 TEST(WaveformMonitor, WithoutADeviceOrWhenItDoesNotOpen) {
