@@ -4,6 +4,10 @@
 namespace qelvo::assets {
 
 inline constexpr char kMainBackground[] = ":/pictures/main_background.jpg";  // JPEG 960×720
+inline constexpr int kMainBackgroundWidth = 960, kMainBackgroundHeight = 720;
+// The same picture shrunk to the size the main window draws it at.
+inline constexpr char kMainBackgroundAtWindow[] = ":/pictures/main_background_window.jpg";
+inline constexpr int kMainBackgroundAtWindowWidth = 342, kMainBackgroundAtWindowHeight = 257;
 inline constexpr char kProgramIcon[] = ":/pictures/program_icon.ico";        // one 32×32 32-bpp image
 inline constexpr char kVolumeTrack[] = ":/pictures/volume_track.jpg";        // JPEG 97×12
 inline constexpr char kVolumeKnob[] = ":/pictures/volume_knob.bmp";          // BMP 24-bpp 30×8

@@ -1,6 +1,7 @@
 #include "ui/cursors.h"
 
 #include "assets/resource_paths.h"
+#include "ui/pictures.h"
 
 #include <QFile>
 #include <QPainter>
@@ -64,11 +65,8 @@ QPixmap drawnStarCursor(QRgb colour) {
 
 QCursor makeStarCursor(CursorKind kind) {
   const StarCursor star = starFor(kind);
-  const QString path = QString::fromLatin1(star.file);
-  if (QFile::exists(path)) {
-    const QPixmap pixmap(path);
-    if (!pixmap.isNull()) return QCursor(pixmap, kHotX, kHotY);
-  }
+  const QImage image = pictures::loadPicture(star.file);
+  if (!image.isNull()) return QCursor(QPixmap::fromImage(image), kHotX, kHotY);
   return QCursor(drawnStarCursor(star.colour), kHotX, kHotY);
 }
 
@@ -87,11 +85,8 @@ QPixmap drawnNoEntry() {
 }
 
 QCursor makeNoEntry() {
-  const QString path = QString::fromLatin1(assets::kCursorNoEntry);
-  if (QFile::exists(path)) {
-    const QPixmap pixmap(path);
-    if (!pixmap.isNull()) return QCursor(pixmap, 0, 0);
-  }
+  const QImage image = pictures::loadPicture(assets::kCursorNoEntry);
+  if (!image.isNull()) return QCursor(QPixmap::fromImage(image), 0, 0);
   return QCursor(drawnNoEntry(), 0, 0);
 }
 

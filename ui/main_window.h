@@ -64,7 +64,9 @@ class MainWindow : public QWidget {
   Controls controls_;
   QStringList unresolved_;
   // The picture is decoded for each scale and not kept: the window holds only its scaled copy.
-  WindowBackground background_{pictures::mainBackground, main_layout::kBackgroundColour};
+  WindowBackground background_{pictures::mainBackgroundSize(),
+                               [](QSize drawn) { return pictures::mainBackgroundScaled(drawn.width(), drawn.height()); },
+                               main_layout::kBackgroundColour};
 };
 
 }  // namespace qelvo::ui

@@ -1,20 +1,18 @@
 #include "ui/pictures.h"
 
 #include "assets/resource_paths.h"
+#include "ui/area_scale.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cstdint>
+
 namespace qelvo::ui::pictures {
 namespace {
-
-QImage load(const char* path) {
-  QImage image;
-  if (QFile::exists(QString::fromLatin1(path))) image.load(QString::fromLatin1(path));
-  return image;
-}
 
 QImage drawnBackground() {
   QImage image(960, 720, QImage::Format_RGB32);
@@ -76,6 +74,57 @@ QImage drawnLockBackground() {
 
 }  // namespace
 
+namespace {
+
+std::uint32_t le(const QByteArray& b, qsizetype at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+  return v;
+}
+
+// An icon or cursor file holding one uncompressed 32-bit image, as the built-in ones are:
+// its colours and alpha, read without loading an image reader. Null for any other kind.
+QImage singleIcon32(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = file.readAll();
+  if (b.size() < 22 + 40 || le(b, 0, 2) != 0 || le(b, 4, 2) != 1) return {};
+  const qsizetype dib = le(b, 18, 4);
+  if (dib < 22 || dib + 40 > b.size() || le(b, dib, 4) != 40) return {};
+  const int width = static_cast<int>(le(b, dib + 4, 4));
+  const int height = static_cast<int>(le(b, dib + 8, 4)) / 2;  // colours, then the mask
+  if (width <= 0 || width > 256 || height <= 0 || height > 256 || le(b, dib + 14, 2) != 32 || le(b, dib + 16, 4) != 0)
+    return {};
+  const qsizetype pixels = dib + 40;
+  if (pixels + static_cast<qsizetype>(width) * height * 4 > b.size()) return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    const qsizetype row = pixels + static_cast<qsizetype>(height - 1 - y) * width * 4;  // bottom-up
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const qsizetype at = row + x * 4;
+      line[x] = qRgba(static_cast<std::uint8_t>(b[at + 2]), static_cast<std::uint8_t>(b[at + 1]),
+                      static_cast<std::uint8_t>(b[at]), static_cast<std::uint8_t>(b[at + 3]));
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+QImage loadPicture(const char* path) {
+  const QString name = QString::fromLatin1(path);
+  if (!QFile::exists(name)) return {};
+  QByteArray format = name.section(QLatin1Char('.'), -1).toLatin1().toLower();
+  if (format == "jpg") format = "jpeg";
+  if (format == "ico" || format == "cur") {
+    if (QImage own = singleIcon32(name); !own.isNull()) return own;
+  }
+  QImageReader reader(name, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 QImage withColourKey(const QImage& image, QRgb key) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb colour = key & 0x00ffffffu;
@@ -89,27 +138,37 @@ QImage withColourKey(const QImage& image, QRgb key) {
 }
 
 QImage mainBackground() {
-  QImage image = load(assets::kMainBackground);
+  QImage image = loadPicture(assets::kMainBackground);
   return image.isNull() ? drawnBackground() : image;
 }
 
+QSize mainBackgroundSize() { return {assets::kMainBackgroundWidth, assets::kMainBackgroundHeight}; }
+
+QImage mainBackgroundScaled(int width, int height) {
+  if (width == assets::kMainBackgroundAtWindowWidth && height == assets::kMainBackgroundAtWindowHeight) {
+    QImage ready = loadPicture(assets::kMainBackgroundAtWindow);
+    if (ready.size() == QSize(width, height)) return ready;
+  }
+  return areaScaled(mainBackground(), width, height);
+}
+
 QIcon programIcon() {
-  QImage image = load(assets::kProgramIcon);
+  QImage image = loadPicture(assets::kProgramIcon);
   return QIcon(QPixmap::fromImage(image.isNull() ? drawnIcon() : image));
 }
 
 QPixmap volumeTrack() {
-  QImage image = load(assets::kVolumeTrack);
+  QImage image = loadPicture(assets::kVolumeTrack);
   return QPixmap::fromImage(image.isNull() ? drawnTrack() : image);
 }
 
 QImage lockBackground() {
-  QImage image = load(assets::kLockBackground);
+  QImage image = loadPicture(assets::kLockBackground);
   return image.isNull() ? drawnLockBackground() : image;
 }
 
 QPixmap volumeKnob() {
-  QImage image = load(assets::kVolumeKnob);
+  QImage image = loadPicture(assets::kVolumeKnob);
   return QPixmap::fromImage(withColourKey(image.isNull() ? drawnKnob() : image, assets::kVolumeKnobTransparentRgb));
 }
 

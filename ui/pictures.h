@@ -8,7 +8,16 @@
 
 namespace qelvo::ui::pictures {
 
+// A built-in picture, decoded by the format its name says (".jpg" JPEG, ".ico", ".cur",
+// ".bmp"), so that only that format's reader is loaded and no other is asked to look at the
+// data; null when it is missing or does not decode.
+QImage loadPicture(const char* path);
+
 QImage mainBackground();       // 960 × 720, dark
+QSize mainBackgroundSize();    // without decoding it
+// The main background shrunk to width × height: the copy built in at the window's size where
+// it fits, else the picture decoded and shrunk.
+QImage mainBackgroundScaled(int width, int height);
 QIcon programIcon();           // 32 × 32
 QPixmap volumeTrack();         // 97 × 12
 QPixmap volumeKnob();          // 30 × 8, its magenta pixels made transparent

@@ -12,7 +12,19 @@ namespace qelvo::ui {
 WindowBackground::WindowBackground(std::function<QImage()> picture, std::uint32_t colour)
     : picture_(std::move(picture)), colour_(QColor::fromRgb(static_cast<QRgb>(colour))) {}
 
+WindowBackground::WindowBackground(QSize pictureSize, std::function<QImage(QSize)> scaledPicture, std::uint32_t colour)
+    : scaledPicture_(std::move(scaledPicture)),
+      colour_(QColor::fromRgb(static_cast<QRgb>(colour))),
+      pictureSize_(pictureSize) {}
+
 void WindowBackground::resize(QSize client) {
+  if (scaledPicture_) {
+    const Rect target = backgroundRect(pictureSize_.width(), pictureSize_.height(), client.width(), client.height());
+    const QSize drawn(target.width, target.height);
+    if (drawn.isEmpty()) scaled_ = QPixmap();
+    else if (scaled_.size() != drawn) scaled_ = QPixmap::fromImage(scaledPicture_(drawn));
+    return;
+  }
   const QImage picture = picture_ ? picture_() : QImage();
   pictureSize_ = picture.size();
   const Rect target = backgroundRect(picture.width(), picture.height(), client.width(), client.height());

@@ -20,6 +20,9 @@ class WindowBackground {
  public:
   // `picture` is asked for the picture each time the client area changes size.
   WindowBackground(std::function<QImage()> picture, std::uint32_t colour);
+  // A picture of known size, which `scaledPicture` gives at the size it is drawn at (without
+  // decoding it at full size where it has it ready), asked only when that size changes.
+  WindowBackground(QSize pictureSize, std::function<QImage(QSize)> scaledPicture, std::uint32_t colour);
 
   // Scales the picture for a client area of that size.
   void resize(QSize client);
@@ -28,6 +31,7 @@ class WindowBackground {
 
  private:
   std::function<QImage()> picture_;
+  std::function<QImage(QSize)> scaledPicture_;
   QColor colour_;
   QSize pictureSize_;  // before scaling
   QPixmap scaled_;

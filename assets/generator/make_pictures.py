@@ -2,6 +2,7 @@
 """Writes the board's pictures and cursors.
 
   assets/pictures/main_background.jpg   960×720 JPEG, a near-black gradient with faint sound waves
+  assets/pictures/main_background_window.jpg  the same at the size the main window shows it, 342×257
   assets/pictures/program_icon.ico      one 32×32 32-bpp image
   assets/pictures/volume_track.jpg      97×12 JPEG, a thin horizontal groove
   assets/pictures/volume_knob.bmp       30×8 24-bpp BMP, a pill on #ff00ff (the transparent colour)
@@ -401,6 +402,11 @@ def main():
     os.makedirs(PICTURES, exist_ok=True)
     os.makedirs(CURSORS, exist_ok=True)
     write_jpeg(os.path.join(PICTURES, "main_background.jpg"), background())
+    # Shrunk once here by area averages, so the board need not decode and shrink the large one
+    # at every start.
+    subprocess.run(["convert", os.path.join(PICTURES, "main_background.jpg"), "-filter", "Box", "-resize",
+                    "342x257!", "-quality", "92", "jpeg:" + os.path.join(PICTURES, "main_background_window.jpg")],
+                   check=True)
     write_jpeg(os.path.join(PICTURES, "volume_track.jpg"), track(), quality=95)
     with open(os.path.join(PICTURES, "volume_knob.bmp"), "wb") as f:
         f.write(bmp_24(knob()))

@@ -34,6 +34,24 @@ TEST(AreaScale, AveragesTheCoveredSourceArea) {
     for (int x = 0; x < small.width(); ++x) ASSERT_EQ(small.pixel(x, y), qRgb(12, 200, 77)) << x << "," << y;
 }
 
+// The copy built in at the window's size is the large picture shrunk, within JPEG's loss;
+// any other size is shrunk from the large one at run time.
+TEST(AreaScale, TheBackgroundBuiltInAtWindowSizeIsTheLargeOneShrunk) {
+  const QImage ready = pictures::mainBackgroundScaled(342, 257);
+  const QImage shrunk = areaScaled(pictures::mainBackground(), 342, 257);
+  ASSERT_EQ(ready.size(), QSize(342, 257));
+  ASSERT_EQ(shrunk.size(), ready.size());
+  long difference = 0;
+  for (int y = 0; y < ready.height(); ++y)
+    for (int x = 0; x < ready.width(); ++x) {
+      const QRgb a = ready.pixel(x, y), b = shrunk.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  EXPECT_LT(static_cast<double>(difference) / (3.0 * ready.width() * ready.height()), 2.0);
+  EXPECT_EQ(pictures::mainBackgroundScaled(300, 225).size(), QSize(300, 225));
+  EXPECT_EQ(pictures::mainBackgroundSize(), pictures::mainBackground().size());
+}
+
 TEST(AreaScale, ShrinksTheBackgroundLikeQtsSmoothScaleWithoutAThreadPool) {
   const QImage picture = pictures::mainBackground();
   ASSERT_FALSE(picture.isNull());

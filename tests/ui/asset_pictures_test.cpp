@@ -1,5 +1,9 @@
 // The built-in pictures and cursors load from the program's resources in their fixed formats.
 #include "assets/resource_paths.h"
+#include "ui/pictures.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <QColor>
 #include <QFile>
@@ -28,6 +32,7 @@ std::uint32_t le(const QByteArray& b, int at, int bytes) {
 TEST(AssetPictures, EveryPictureAndCursorLoadsInItsFormatAndSize) {
   const PictureCase cases[] = {
       {kMainBackground, "jpeg", {960, 720}},  {kProgramIcon, "ico", {32, 32}},
+      {kMainBackgroundAtWindow, "jpeg", {kMainBackgroundAtWindowWidth, kMainBackgroundAtWindowHeight}},
       {kVolumeTrack, "jpeg", {97, 12}},       {kVolumeKnob, "bmp", {30, 8}},
       {kCursorWhiteStar, "cur", {32, 32}},    {kCursorPinkStar, "cur", {32, 32}},
       {kCursorCyanStar, "cur", {32, 32}},     {kCursorGreenStar, "cur", {32, 32}},
@@ -103,6 +108,35 @@ TEST(AssetPictures, BackgroundIsDarkEnoughForLightText) {
   const double mean = sum / ((background.height() / 4) * (background.width() / 4));
   EXPECT_LT(mean, 24.0);
   EXPECT_LT(brightest, 90);
+}
+
+}  // namespace
+
+namespace {
+
+// The board decodes its built-in pictures by the format their names say, and its icon and
+// cursors without an image reader: the results are what Qt's own readers make of the files.
+TEST(AssetPictures, TheBoardsOwnDecodingGivesWhatQtsReadersGive) {
+  using namespace qelvo::assets;
+  for (const char* path : {kProgramIcon, kCursorWhiteStar, kCursorPinkStar, kCursorCyanStar, kCursorGreenStar,
+                           kCursorYellowStar, kCursorNoEntry, kMainBackground, kVolumeTrack, kVolumeKnob}) {
+    SCOPED_TRACE(path);
+    // Compared as drawn: premultiplied by alpha.
+    const QImage ours = qelvo::ui::pictures::loadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage qt = QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), qt.size());
+    int differing = 0;
+    for (int y = 0; y < qt.height(); ++y)
+      for (int x = 0; x < qt.width(); ++x) {
+        const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+        const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        if (most > 1) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  EXPECT_TRUE(qelvo::ui::pictures::loadPicture(":/no/such.jpg").isNull());
 }
 
 }  // namespace
