@@ -3,16 +3,21 @@
 //   click → heard     a click on 常用鼓点1 (SFX24)       floor: a client with its stream open
 //   F2 → heard        the hotkey F2 (SFX03)              floor: the same client, key F9
 //   stop → silent     a click on 停止播放1 / F6           floor: the same client, cork + flush
-//   start-up          spawn to the window mapped         floor: a bare Qt window
+//   start-up          spawn to the window mapped         floor: a bare Qt window, and the same
+//                                                        window with one Chinese label
 //   memory, threads   2 s after the window was mapped    floor: the bare Qt window
 //   CPU, wake-ups     while SFX24 loops                  floor: paplay of the same clip
 //   at rest           after a clip was played, idle      floor: the bare Qt window
+//   at rest, 30 s     with a tray host, then without     floor: the bare Qt window, same 30 s
+//   recorder          open, and recording (default       floor: parec of the monitor's format;
+//                     format), CPU and wake-ups          and two parec, the take's and the monitor's
+//   recorder memory   over an hour's take from a fast source (bench_recorder_memory)
 //
 // Every event is sent by this process (XTEST) and dated here just before it leaves; the sink's
 // monitor is recorded from the start, and sound is dated by the sink's play time. A sound
 // dated before the event that caused it, or a clock that cannot be read, fails the bench.
 //
-//   tests/desktop-session build/bench/bench_board [rounds] [startup,latency,cpu]
+//   tests/desktop-session build/bench/bench_board [rounds] [startup,latency,cpu,rest,recorder]
 // (the second argument picks parts of the run; all of them by default)
 #include <fcntl.h>
 #include <poll.h>
@@ -51,6 +56,9 @@ namespace {
 const char* const kBoardName = "Qelvo音频助手";
 const char* const kBoardTitle = "Qelvo音频助手（McQelvo个人定制版，样品）";
 const char* const kBareTitle = "qelvo-bare-window";
+const char* const kRecorderName = "Qelvo音频录音软件";
+const char* const kRecorderTitle = "Qelvo音频录音软件";
+constexpr int kRecordButton[] = {33, 260};  // 录音按钮, in the recorder's client area
 // Centres of controls in the board's client area.
 constexpr int kDrum1[] = {33, 68};     // 常用鼓点1: SFX24, looped
 constexpr int kStopAll1[] = {308, 113};  // 停止播放1
@@ -152,16 +160,49 @@ std::pair<double, double> load(pid_t pid, double seconds) {
   return {(b.cpu - a.cpu) / dt * 100, static_cast<double>(b.runs - a.runs) / dt};
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::string& cwd, int* stdoutFd = nullptr) {
+// The same over one window for several processes at once (each summed over its threads).
+std::vector<std::pair<double, double>> loadTogether(const std::vector<std::vector<pid_t>>& groups, double seconds) {
+  std::vector<Sched> before;
+  for (const auto& g : groups) {
+    Sched sum;
+    for (pid_t p : g) {
+      const Sched one = sched(p);
+      sum.cpu += one.cpu;
+      sum.runs += one.runs;
+    }
+    before.push_back(sum);
+  }
+  const double t0 = monotonicSeconds();
+  sleepFor(seconds);
+  const double dt = monotonicSeconds() - t0;
+  std::vector<std::pair<double, double>> out;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    Sched sum;
+    for (pid_t p : groups[i]) {
+      const Sched one = sched(p);
+      sum.cpu += one.cpu;
+      sum.runs += one.runs;
+    }
+    out.push_back({(sum.cpu - before[i].cpu) / dt * 100, static_cast<double>(sum.runs - before[i].runs) / dt});
+  }
+  return out;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& cwd, int* stdoutFd = nullptr,
+            const std::vector<std::string>& env = {}, const std::string& log = {}) {
   int pipeFds[2] = {-1, -1};
   if (stdoutFd && pipe(pipeFds) != 0) fail("pipe");
   const pid_t pid = fork();
   if (pid == 0) {
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     if (stdoutFd) dup2(pipeFds[1], 1);
     const int null = open("/dev/null", O_WRONLY);
-    if (!stdoutFd) dup2(null, 1);
-    dup2(null, 2);
+    const int out = log.empty() ? null : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/zero", O_RDONLY);  // pacat plays silence from here
+    dup2(in, 0);
+    if (!stdoutFd) dup2(out, 1);
+    dup2(out, 2);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -298,6 +339,33 @@ class X {
     }
   }
 
+  // Takes the tray selection from the running tray host, as a host that starts would, and
+  // then ends as a host does: from then on no tray host runs.
+  void endTrayHost() {
+    const xcb_window_t w = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
+    xcb_set_selection_owner(c_, w, selection, XCB_CURRENT_TIME);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = root_;
+    m.type = atom("MANAGER");
+    m.data.data32[0] = XCB_CURRENT_TIME;
+    m.data.data32[1] = selection;
+    m.data.data32[2] = w;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&m));
+    sync();
+    sleepFor(0.3);
+    xcb_destroy_window(c_, w);
+    sync();
+    auto* r = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
+    const bool gone = r && r->owner == 0;
+    std::free(r);
+    if (!gone) fail("the tray selection still has an owner");
+  }
+
   std::pair<int, int> rootPosition(xcb_window_t w) {
     auto* r = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
     if (!r) fail("the window is gone");
@@ -404,7 +472,7 @@ Started start(X& x, const std::vector<std::string>& argv, const std::string& cwd
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  const std::string parts = argc > 2 ? argv[2] : "startup,latency,cpu";
+  const std::string parts = argc > 2 ? argv[2] : "startup,latency,cpu,rest,recorder";
   const auto part = [&](const char* name) { return parts.find(name) != std::string::npos; };
   const char* sink = std::getenv("QELVO_BOARD_SINK");
   if (!sink || !std::getenv("DISPLAY")) {
@@ -422,6 +490,7 @@ int main(int argc, char** argv) {
   sleepFor(1.0);
 
   Row startup{"start-up to window mapped", "ms", {}, {}, "bare Qt window"};
+  Row startupLabel{"start-up, against one label", "ms", {}, {}, "bare window, one Chinese label"};
   Row rss{"resident memory 2 s after mapping", "MiB", {}, {}, "bare Qt window"};
   Row anon{"  of it anonymous", "MiB", {}, {}, "bare Qt window"};
   Row threads{"threads 2 s after mapping", "", {}, {}, "bare Qt window"};
@@ -431,16 +500,22 @@ int main(int argc, char** argv) {
   // Start-up, memory and threads, board and bare window in turn.
   std::vector<std::string> folders;
   for (int i = 0; i < rounds && part("startup"); ++i) {
-    for (int which = 0; which < 2; ++which) {
-      const bool board = (which + i) % 2 == 0;
+    for (int which = 0; which < 3; ++which) {
+      const int kind = (which + i) % 3;  // 0 the board, 1 the bare window, 2 the window with a label
+      const bool board = kind == 0;
       std::string folder;
       Started s;
       if (board) {
         folder = boardCopy(binDir);
         folders.push_back(folder);
         s = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
-      } else {
+      } else if (kind == 1) {
         s = start(x, {(self / "bench_bare_window").string()}, "", kBareTitle);
+      } else {
+        s = start(x, {(self / "bench_bare_window").string(), "label"}, "", kBareTitle);
+        startupLabel.floor.add(s.ms);
+        end(s.pid);
+        continue;
       }
       (board ? startup.board : startup.floor).add(s.ms);
       sleepFor(1.0);
@@ -505,6 +580,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "latency round %d/%d \r", i + 1, rounds);
   }
   end(floor);
+  Row stopVsKey{"停止播放 click → silent, against F6", "ms", clickStop.board, keyStop.board, "the board's own F6"};
+  startupLabel.board = startup.board;
 
   // CPU while SFX24 loops: the board against paplay of the same clip; and the board at rest.
   constexpr double kWindow = 2.0;
@@ -538,12 +615,109 @@ int main(int argc, char** argv) {
   }
   idle.floor = rest.floor;
   idleWake.floor = restWake.floor;
+
+  // At rest for 30 s beside a bare window at rest over the same 30 s: with the tray host, then
+  // with none (the bench takes the tray selection and gives it up).
+  Row restTray{"at rest 30 s, tray host: CPU", "%", {}, {}, "bare Qt window, same 30 s"};
+  Row restTrayWake{"  wake-ups/s", "/s", {}, {}, "bare Qt window, same 30 s"};
+  Row restNoTray{"at rest 30 s, no tray host: CPU", "%", {}, {}, "bare Qt window, same 30 s"};
+  Row restNoTrayWake{"  wake-ups/s", "/s", {}, {}, "bare Qt window, same 30 s"};
+  if (part("rest")) {
+    const Started bare = start(x, {(self / "bench_bare_window").string()}, "", kBareTitle);
+    sleepFor(2.0);
+    for (int phase = 0; phase < 2; ++phase) {
+      if (phase == 1) {
+        x.endTrayHost();
+        sleepFor(1.0);
+      }
+      const auto l = loadTogether({{board.pid}, {bare.pid}}, 30.0);
+      (phase ? restNoTray : restTray).board.add(l[0].first);
+      (phase ? restNoTray : restTray).floor.add(l[1].first);
+      (phase ? restNoTrayWake : restTrayWake).board.add(l[0].second);
+      (phase ? restNoTrayWake : restTrayWake).floor.add(l[1].second);
+      std::fprintf(stderr, "rest phase %d/2      \r", phase + 1);
+    }
+    end(bare.pid);
+  }
   end(board.pid);
+
+  // The recorder open, then recording in its default format (mono 8000 Hz 16 bits), beside
+  // parec streams of the same formats and fragments over the same seconds.
+  Row recOpen{"recorder open: CPU", "%", {}, {}, "parec mono 11025, 4096-byte fragments"};
+  Row recOpenWake{"  wake-ups/s", "/s", {}, {}, "parec mono 11025, 4096-byte fragments"};
+  Row recRec{"recorder recording: CPU", "%", {}, {}, "two parec: the take's and the monitor's"};
+  Row recRecWake{"  wake-ups/s", "/s", {}, {}, "two parec: the take's and the monitor's"};
+  Row redraws{"  chart redraws per second", "/s", {}, {}, "-"};
+  std::string memoryLine;
+  if (part("recorder") && fs::exists(binDir / kRecorderName)) {
+    const char* mic = std::getenv("QELVO_MIC_SINK");
+    // An idle null sink renders nothing: silence keeps the microphone stand-in going.
+    const pid_t silence = mic ? spawn({"pacat", "--playback", "--raw", std::string("--device=") + mic}, "") : 0;
+    char pattern[] = "/tmp/qelvo-bench-recorder-XXXXXX";
+    if (!mkdtemp(pattern)) fail("mkdtemp");
+    const fs::path recFolder = pattern;
+    fs::copy_file(binDir / kRecorderName, recFolder / kRecorderName);
+    const std::string log = (recFolder / "recorder.log").string();
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (recFolder / "cache").string(),
+                                          "QT_LOGGING_RULES=qelvo.recorder.chart.debug=true"};
+    x.drain();
+    const pid_t rec = spawn({(recFolder / kRecorderName).string()}, recFolder.string(), nullptr, env, log);
+    const auto mapped = x.waitMapped(kRecorderTitle, 20);
+    if (!mapped) fail("no recorder window was mapped");
+    sleepFor(2.0);
+    const std::string monitorFormat = "--format=s16le", latency = "--latency=4096";
+    const pid_t parecMonitor = spawn({"parec", monitorFormat, "--rate=11025", "--channels=1", latency}, "");
+    sleepFor(1.5);
+    for (int i = 0; i < 3; ++i) {
+      const auto l = loadTogether({{rec}, {parecMonitor}}, 5.0);
+      recOpen.board.add(l[0].first);
+      recOpen.floor.add(l[1].first);
+      recOpenWake.board.add(l[0].second);
+      recOpenWake.floor.add(l[1].second);
+    }
+    const auto [rx, ry] = x.rootPosition(mapped->second);
+    x.click(rx + kRecordButton[0], ry + kRecordButton[1]);
+    const std::size_t takeFragment = 8000 * 2 / 10;  // the recorder's 100 ms pieces
+    const pid_t parecTake = spawn({"parec", monitorFormat, "--rate=8000", "--channels=1",
+                                   "--latency=" + std::to_string(takeFragment)}, "");
+    sleepFor(1.5);
+    const auto logStart = fs::file_size(log);
+    for (int i = 0; i < 3; ++i) {
+      const auto l = loadTogether({{rec}, {parecMonitor, parecTake}}, 5.0);
+      recRec.board.add(l[0].first);
+      recRec.floor.add(l[1].first);
+      recRecWake.board.add(l[0].second);
+      recRecWake.floor.add(l[1].second);
+    }
+    {
+      std::ifstream in(log);
+      in.seekg(static_cast<std::streamoff>(logStart));
+      std::string line;
+      while (std::getline(in, line))
+        if (auto at = line.find("redraws per second: "); at != std::string::npos)
+          redraws.board.add(std::atof(line.c_str() + at + 20));
+    }
+    for (pid_t p : {parecTake, parecMonitor, rec}) end(p);
+    if (silence) end(silence);
+    fs::remove_all(recFolder);
+
+    int memOut = -1;
+    const pid_t memory = spawn({(self / "bench_recorder_memory").string(), "60"}, "", &memOut);
+    char buf[256] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got < sizeof buf - 1 && (n = read(memOut, buf + got, sizeof buf - 1 - got)) > 0;)
+      got += static_cast<std::size_t>(n);
+    waitpid(memory, nullptr, 0);
+    memoryLine = buf;
+  }
   fs::remove(looped);
   for (const auto& f : folders) fs::remove_all(f);
 
   std::fprintf(stderr, "\n");
-  printRows({click, hotkey, clickStop, keyStop, startup, rss, anon, threads, rest, restWake, cpu, wake, idle, idleWake});
+  printRows({click, hotkey, clickStop, keyStop, stopVsKey, startup, startupLabel, rss, anon, threads, rest, restWake,
+             cpu, wake, idle, idleWake, restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake, recRec,
+             recRecWake, redraws});
+  if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
   return 0;
 }
