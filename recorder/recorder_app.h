@@ -37,10 +37,11 @@ class RecorderApp : public QObject {
 
  public:
   enum class Outcome { NotRun, Running, Refused };
-  // The waveform timer is asked for 1 ms, "as often as the system allows"; it ticks at about
-  // the screen's frame rate, which is as often as a redraw can show.
+  // The waveform timer is asked for 1 ms, "as often as the system allows"; it ticks a little
+  // over 30 times a second, which moves smoothly: each redraw costs the GUI thread a paint and
+  // a flush to the window system, and the monitor's block changes only about 5 times a second.
   static constexpr int kWaveformRequestMs = 1;
-  static constexpr int kWaveformTickMs = 25;
+  static constexpr int kWaveformTickMs = 32;
   static constexpr int kTimeTickMs = 100;
 
   explicit RecorderApp(RecorderServices services, QObject* parent = nullptr);
