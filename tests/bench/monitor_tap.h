@@ -3,12 +3,17 @@
 //
 // The monitor hands over what the sink renders, ahead of the moment the sink plays it; the
 // recording stream's own clock (pa_stream_get_time with interpolated timing) tells which
-// frame is being played now, with the sink's latency taken off. Frame i of the recording was
-// played at origin + i / rate, the origin being the median of (now - stream time) over all
-// fragments received so far.
+// frame is being played now, with the sink's latency taken off. Each chunk is dated by
+// itself: its first frame sits at the stream's read index, and was played at
+// origin + read index / rate, the origin (now - stream time) taken as the least of the last
+// estimates (each one is late by however long the chunk waited to be read). Counting the
+// frames delivered instead would drift: the monitor delivers audio again after each rewind.
+// Chunks of 1 ms keep the sink rendering in steps of 1 ms, not 5.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -49,7 +54,7 @@ class MonitorTap {
     pa_stream_set_read_callback(stream_, &MonitorTap::onRead, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(5000, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(1000, &spec));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE);
     ok_ = pa_stream_connect_record(stream_, source.c_str(), &attr, flags) == 0;
@@ -72,25 +77,27 @@ class MonitorTap {
   bool waitStarted(double timeout = 10) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::duration<double>(timeout),
-                             [&] { return origin_ && estimates_.size() > 20; });
+                             [&] { return !chunks_.empty() && estimates_.size() > 20; });
   }
 
   // Waits until the monitor has delivered every frame played up to time t.
   bool waitCovered(double t, double timeout = 5) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::duration<double>(timeout),
-                             [&] { return origin_ && *origin_ + static_cast<double>(frames_.size()) / kRate > t; });
+                             [&] { return !chunks_.empty() && timeOf(frames_.size()) > t; });
   }
 
   // Play time of the first loud frame in [from, to), if any.
   std::optional<double> firstLoud(double from, double to) {
     std::lock_guard lock(mutex_);
+    if (chunks_.empty()) return std::nullopt;
     for (std::size_t i = indexAt(from); i < std::min(indexAt(to), frames_.size()); ++i)
       if (frames_[i] > kLoud) return timeOf(i);
     return std::nullopt;
   }
   std::optional<double> lastLoud(double from, double to) {
     std::lock_guard lock(mutex_);
+    if (chunks_.empty()) return std::nullopt;
     const std::size_t end = std::min(indexAt(to), frames_.size());
     for (std::size_t i = end; i > indexAt(from); --i)
       if (frames_[i - 1] > kLoud) return timeOf(i - 1);
@@ -120,10 +127,25 @@ class MonitorTap {
   static void sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
  private:
-  double timeOf(std::size_t i) const { return *origin_ + static_cast<double>(i) / kRate; }
+  struct Chunk {
+    std::size_t first;  // index of its first frame in frames_
+    double time;        // when that frame was played
+  };
+  // Play time of frame i (or of the frame that would follow the last one).
+  double timeOf(std::size_t i) const {
+    auto c = std::upper_bound(chunks_.begin(), chunks_.end(), i, [](std::size_t v, const Chunk& k) { return v < k.first; });
+    if (c != chunks_.begin()) --c;
+    return c->time + (static_cast<double>(i) - static_cast<double>(c->first)) / kRate;
+  }
+  // The first frame played at or after t.
   std::size_t indexAt(double t) const {
-    const double i = (t - *origin_) * kRate;
-    return i <= 0 ? 0 : static_cast<std::size_t>(i);
+    if (chunks_.empty()) return 0;
+    auto c = std::upper_bound(chunks_.begin(), chunks_.end(), t, [](double v, const Chunk& k) { return v < k.time; });
+    if (c == chunks_.begin()) return c->first;
+    --c;
+    const std::size_t end = c + 1 != chunks_.end() ? (c + 1)->first : frames_.size();
+    const double i = static_cast<double>(c->first) + std::ceil((t - c->time) * kRate);
+    return std::min(end, static_cast<std::size_t>(std::max(0.0, i)));
   }
 
   static void onSignal(pa_context*, void* loop) {
@@ -138,27 +160,34 @@ class MonitorTap {
       const std::size_t n = bytes / 4;
       {
         std::lock_guard lock(mutex_);
-        if (data) {
-          const auto* p = static_cast<const std::int16_t*>(data);
-          for (std::size_t i = 0; i < n; ++i)
-            frames_.push_back(static_cast<std::uint16_t>(std::max(std::abs(p[2 * i]), std::abs(p[2 * i + 1]))));
-        } else {
-          frames_.insert(frames_.end(), n, 0);  // a hole
-        }
+        const pa_timing_info* timing = pa_stream_get_timing_info(s);
         pa_usec_t played = 0;  // stream time of the frame being played now
-        if (pa_stream_get_time(s, &played) == 0 && played > 0) {
+        if (timing && !timing->read_index_corrupt && pa_stream_get_time(s, &played) == 0 && played > 0) {
           estimates_.push_back(monotonicSeconds() - static_cast<double>(played) / 1e6);
-          if (estimates_.size() > 2000) estimates_.erase(estimates_.begin(), estimates_.begin() + 1000);
-          std::vector<double> sorted = estimates_;
-          std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                           sorted.end());
-          origin_ = sorted[sorted.size() / 2];
+          if (estimates_.size() > kEstimates) estimates_.pop_front();
+          const double origin = *std::min_element(estimates_.begin(), estimates_.end());
+          const double readAt = static_cast<double>(timing->read_index) / 4 / kRate;  // this chunk's first frame
+          chunks_.push_back({frames_.size(), origin + readAt});
+        } else if (!chunks_.empty()) {
+          chunks_.push_back({frames_.size(), timeOf(frames_.size())});  // carried on from the one before
+        }
+        if (!chunks_.empty()) {
+          if (data) {
+            const auto* p = static_cast<const std::int16_t*>(data);
+            for (std::size_t i = 0; i < n; ++i)
+              frames_.push_back(static_cast<std::uint16_t>(std::max(std::abs(p[2 * i]), std::abs(p[2 * i + 1]))));
+          } else {
+            frames_.insert(frames_.end(), n, 0);  // a hole
+          }
         }
       }
       pa_stream_drop(s);
       changed_.notify_all();
     }
   }
+
+  // How many of the latest chunks' estimates the origin is taken from (a few tenths of a second).
+  static constexpr std::size_t kEstimates = 200;
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
@@ -167,8 +196,8 @@ class MonitorTap {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::uint16_t> frames_;
-  std::vector<double> estimates_;
-  std::optional<double> origin_;
+  std::deque<double> estimates_;
+  std::vector<Chunk> chunks_;
 };
 
 }  // namespace qelvo::bench
