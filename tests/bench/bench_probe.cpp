@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
       if (i >= taps.size()) qelvo::bench::broken("no such source");
       MonitorTap& tap = *taps[i];
       if (!tap.waitCovered(from + 2)) qelvo::bench::broken("the source stopped delivering");
-      if (tap.firstLoud(from - 0.2, from)) qelvo::bench::broken("sound before its event (quiet wait failed or clock wrong)");
+      if (const auto early = tap.firstLoud(from - 0.2, from)) {
+        char why[160];
+        std::snprintf(why, sizeof why, "source %zu: sound %.2f ms before its event (quiet wait failed or clock wrong)", i,
+                      (from - *early) * 1000);
+        qelvo::bench::broken(why);
+      }
       const auto heard = tap.firstLoud(from, from + 2);
       if (heard) std::printf("onset %.6f\n", *heard);
       else std::printf("none\n");

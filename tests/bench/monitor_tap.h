@@ -5,9 +5,10 @@
 // recording stream's own clock (pa_stream_get_time with interpolated timing) tells which
 // frame is being played now, with the sink's latency taken off. Each chunk is dated by
 // itself: its first frame sits at the stream's read index, and was played at
-// origin + read index / rate, the origin (now - stream time) taken as the least of the last
-// estimates (each one is late by however long the chunk waited to be read). Counting the
-// frames delivered instead would drift: the monitor delivers audio again after each rewind.
+// origin + read index / rate, the origin (now - stream time) taken as the median of the
+// estimates of the last few hundred chunks, which follows a clock that moves and shrugs off
+// one chunk read late or a timing update that jumps. Counting the frames delivered instead
+// would drift: the monitor delivers audio again after each rewind.
 // Chunks of 1 ms keep the sink rendering in steps of 1 ms, not 5.
 #include <algorithm>
 #include <chrono>
@@ -165,9 +166,13 @@ class MonitorTap {
         if (timing && !timing->read_index_corrupt && pa_stream_get_time(s, &played) == 0 && played > 0) {
           estimates_.push_back(monotonicSeconds() - static_cast<double>(played) / 1e6);
           if (estimates_.size() > kEstimates) estimates_.pop_front();
-          const double origin = *std::min_element(estimates_.begin(), estimates_.end());
+          std::vector<double> sorted(estimates_.begin(), estimates_.end());
+          std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+          const double origin = sorted[sorted.size() / 2];
           const double readAt = static_cast<double>(timing->read_index) / 4 / kRate;  // this chunk's first frame
-          chunks_.push_back({frames_.size(), origin + readAt});
+          // Never before the chunk ahead of it, so that times and frames run in the same order.
+          const double at = chunks_.empty() ? origin + readAt : std::max(origin + readAt, chunks_.back().time);
+          chunks_.push_back({frames_.size(), at});
         } else if (!chunks_.empty()) {
           chunks_.push_back({frames_.size(), timeOf(frames_.size())});  // carried on from the one before
         }
@@ -187,7 +192,7 @@ class MonitorTap {
   }
 
   // How many of the latest chunks' estimates the origin is taken from (a few tenths of a second).
-  static constexpr std::size_t kEstimates = 200;
+  static constexpr std::size_t kEstimates = 300;
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
