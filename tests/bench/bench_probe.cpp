@@ -8,6 +8,8 @@
 //     key F1 … F12         a press and release of the key   → "sent T" (T: the press left)
 //     quiet                every source quiet for 0.25 s    → "quiet"
 //     onset I T            source I's first loud frame played in [T, T + 2 s) → "onset S", or "none"
+//     arrival I T          when source I first delivered a loud frame in [T, T + 2 s) → "arrival S",
+//                          or "none" (for a source whose clock does not date its sound)
 //     now                                                   → "now T"
 #include <cstdio>
 #include <iostream>
@@ -70,6 +72,17 @@ int main(int argc, char** argv) {
       }
       const auto heard = tap.firstLoud(from, from + 2);
       if (heard) std::printf("onset %.6f\n", *heard);
+      else std::printf("none\n");
+    } else if (command == "arrival") {
+      std::size_t i = 0;
+      double from = 0;
+      in >> i >> from;
+      if (i >= taps.size()) qelvo::bench::broken("no such source");
+      MonitorTap& tap = *taps[i];
+      if (!tap.waitArrived(from + 2)) qelvo::bench::broken("the source stopped delivering");
+      if (tap.firstLoudArrival(from - 0.2, from)) qelvo::bench::broken("sound arrived before its event");
+      const auto arrived = tap.firstLoudArrival(from, from + 2);
+      if (arrived) std::printf("arrival %.6f\n", *arrived);
       else std::printf("none\n");
     } else if (command == "now") {
       std::printf("now %.6f\n", monotonicSeconds());

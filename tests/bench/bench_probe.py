@@ -44,6 +44,11 @@ class Probe:
         answer = self._ask(f"onset {source} {after:.6f}")
         return float(answer[1]) if answer[0] == "onset" else None
 
+    def arrival(self, source, after):
+        """When source first delivered a loud frame in the 2 s after `after`, or None."""
+        answer = self._ask(f"arrival {source} {after:.6f}")
+        return float(answer[1]) if answer[0] == "arrival" else None
+
     def close(self):
         self.proc.stdin.close()
         self.proc.wait(timeout=10)

@@ -1,21 +1,24 @@
 """Effect → heard, at the default output and at the virtual microphone, in one run.
 
 Run inside the test desktop:
-  tests/desktop-session env QELVO_BIN_DIR=build/bin PYTHONPATH=tests/e2e \
+  tests/desktop-session env QELVO_BIN_DIR=build/bin PYTHONPATH=tests/e2e \\
       python3 tests/bench/microphone_mix_latency.py [n]
 
-The board runs with 音效混入麦克风 on; both recordings run for the whole bench, started before
-the first click. Each click on 常用鼓点1 is dated just before xdotool is started to send it,
-so click → heard is an upper bound (it includes xdotool's start); each onset is dated by its
-sample's place in its recording. The figure that matters is the difference of the two onsets
-of one click (the extra delay of the microphone's path), which no error of the click's date
-enters.
+The board runs with 音效混入麦克风 on. The board bench's probe (bench_probe) records the
+board's sink monitor and the virtual microphone from before the first click, sends each click
+on 常用鼓点1 itself through XTEST, dated just before the release leaves. The onset at the
+default output is dated by the sink's play time (the clip's own lead-in taken off); the virtual
+microphone's clock tells nothing useful of when its sound was made (its reported latency runs
+some 200 ms ahead of the truth), so there the figure is when a recording client, as the chat
+program is, received the first loud frame. Both are true from the click; the second includes
+the clip's lead-in and the recording client's own fragment (1 ms).
 """
+import os
 import statistics
 import sys
-import time
 
 import qelvo_e2e as e
+from bench_probe import Probe, lead_in, screen_point
 
 SOURCE = "qelvo_mic_with_effects"
 
@@ -26,36 +29,36 @@ def main():
     board = e.Board()
     with open(board.settings_path(), "wb") as f:
         f.write("[混音]\r\n开启=1\r\n".encode("gb18030"))
+    lead = lead_in(24)
     with e.scoped(board):
         board.start()
         e.wait_for(lambda: SOURCE in e.run("pactl", "list", "short", "sources").stdout, 5,
                    what="the virtual microphone")
-        with e.MonitorRecorder() as out, e.MonitorRecorder(device=SOURCE) as mic:
-            x, y = e.control_centre("常用鼓点1")
-            sx, sy = e.control_centre("停止播放1")
+        with Probe(os.environ["QELVO_BOARD_SINK"] + ".monitor", SOURCE) as probe:
+            drum = screen_point(board.window, "常用鼓点1")
+            stop = screen_point(board.window, "停止播放1")
             rows = []
             for _ in range(n):
-                e.wait_quiet(out)
-                e.wait_quiet(mic)
-                i_out, i_mic = out.now_index(), mic.now_index()
-                e.run("xdotool", "mousemove", "--window", str(board.window), str(x), str(y))
-                time.sleep(0.05)
-                t0 = time.monotonic()  # the click leaves after this (xdotool starts first)
-                e.run("xdotool", "click", "1")
-                a, _ = e.sound_onset(out, i_out)
-                b, _ = e.sound_onset(mic, i_mic)
-                ta, tb = out.time_of(a) - t0, mic.time_of(b) - t0
-                if ta < -0.005 or tb < -0.005:
-                    raise SystemExit(f"impossible order: sound {ta * 1e3:.1f} / {tb * 1e3:.1f} ms before the click")
+                probe.quiet()
+                sent = probe.click(*drum)
+                out, mic = probe.onset(0, sent), probe.arrival(1, sent)
+                if out is None or mic is None:
+                    raise SystemExit("broken bench: a click was not heard at both sources")
+                ta, tb = out - sent - lead, mic - sent
+                if ta < -0.0005 or tb < -0.0005:
+                    raise SystemExit(f"impossible order: sound {ta * 1e3:.2f} / {tb * 1e3:.2f} ms before the click")
                 rows.append((ta, tb))
-                e.click(board.window, sx, sy)
-            outs = [r[0] * 1e3 for r in rows]
-            mics = [r[1] * 1e3 for r in rows]
-            extra = [(r[1] - r[0]) * 1e3 for r in rows]
-            print(f"n = {n}")
-            print(f"click → heard at the default output:     median {statistics.median(outs):6.1f} ms, worst {max(outs):6.1f} ms")
-            print(f"click → heard at the virtual microphone: median {statistics.median(mics):6.1f} ms, worst {max(mics):6.1f} ms")
-            print(f"extra delay of the microphone's path:    median {statistics.median(extra):6.1f} ms, worst {max(extra):6.1f} ms")
+                probe.click(*stop)
+    outs = [r[0] * 1e3 for r in rows]
+    mics = [r[1] * 1e3 for r in rows]
+    extra = [(r[1] - r[0]) * 1e3 for r in rows]
+    print(f"n = {n}")
+    print(f"click → heard at the default output:     median {statistics.median(outs):6.2f} ms, worst {max(outs):6.2f} ms")
+    print(f"click → received from the virtual mic:   median {statistics.median(mics):6.2f} ms, worst {max(mics):6.2f} ms")
+    # The sink's monitor hands out what the sink renders ahead of playing it, so the
+    # microphone's path can come out ahead of the default output's play time.
+    print(f"extra delay of the microphone's path:    median {statistics.median(extra):6.2f} ms, worst {max(extra):6.2f} ms "
+          f"(lead-in {lead * 1e3:.2f} ms included)")
 
 
 if __name__ == "__main__":

@@ -105,6 +105,26 @@ class MonitorTap {
     return std::nullopt;
   }
 
+  // When the first chunk holding a loud frame reached this client, among the chunks that
+  // arrived in [from, to): what a recording client such as a chat program sees, for a source
+  // whose own clock does not tell when its sound was made (a virtual microphone's).
+  std::optional<double> firstLoudArrival(double from, double to) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+      if (chunks_[k].arrived < from || chunks_[k].arrived >= to) continue;
+      const std::size_t end = k + 1 < chunks_.size() ? chunks_[k + 1].first : frames_.size();
+      for (std::size_t i = chunks_[k].first; i < end; ++i)
+        if (frames_[i] > kLoud) return chunks_[k].arrived;
+    }
+    return std::nullopt;
+  }
+  // Waits until chunks have arrived up to time t (of this client's clock).
+  bool waitArrived(double t, double timeout = 5) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(timeout),
+                             [&] { return !chunks_.empty() && chunks_.back().arrived > t; });
+  }
+
   // Waits until the monitor has been quiet for `quiet` seconds; false on timeout.
   bool waitQuiet(double quiet = 0.25, double timeout = 10) {
     const double deadline = monotonicSeconds() + timeout;
@@ -131,6 +151,7 @@ class MonitorTap {
   struct Chunk {
     std::size_t first;  // index of its first frame in frames_
     double time;        // when that frame was played
+    double arrived;     // when the chunk reached this client
   };
   // Play time of frame i (or of the frame that would follow the last one).
   double timeOf(std::size_t i) const {
@@ -172,9 +193,9 @@ class MonitorTap {
           const double readAt = static_cast<double>(timing->read_index) / 4 / kRate;  // this chunk's first frame
           // Never before the chunk ahead of it, so that times and frames run in the same order.
           const double at = chunks_.empty() ? origin + readAt : std::max(origin + readAt, chunks_.back().time);
-          chunks_.push_back({frames_.size(), at});
+          chunks_.push_back({frames_.size(), at, monotonicSeconds()});
         } else if (!chunks_.empty()) {
-          chunks_.push_back({frames_.size(), timeOf(frames_.size())});  // carried on from the one before
+          chunks_.push_back({frames_.size(), timeOf(frames_.size()), monotonicSeconds()});  // carried on
         }
         if (!chunks_.empty()) {
           if (data) {
