@@ -7,6 +7,10 @@
 #include <iterator>
 
 #include "ui/pictures.h"
+#include "ui/window_background.h"
+
+#include <QPainter>
+#include <vector>
 
 namespace qelvo::ui {
 namespace {
@@ -79,3 +83,32 @@ TEST(AreaScale, SameSizeOrLargerKeepsQtsResult) {
 
 }  // namespace
 }  // namespace qelvo::ui
+
+namespace {
+
+// A background of known size asks its source for the picture at the drawn size only when that
+// size changes, and draws what the source gave where the background rule puts it.
+TEST(WindowBackgroundOfKnownSize, AsksOnlyWhenTheDrawnSizeChanges) {
+  std::vector<QSize> asked;
+  qelvo::ui::WindowBackground background(QSize(960, 720), [&](QSize drawn) {
+    asked.push_back(drawn);
+    QImage image(drawn, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    return image;
+  }, 0xff000000u);
+  background.resize(QSize(342, 321));
+  background.resize(QSize(342, 321));
+  background.resize(QSize(342, 330));  // the same drawn size: wider in proportion, full width
+  ASSERT_EQ(asked, std::vector<QSize>{QSize(342, 257)});
+  QImage canvas(342, 321, QImage::Format_RGB32);
+  {
+    QPainter painter(&canvas);
+    background.paint(painter, canvas.rect(), canvas.size());
+  }
+  EXPECT_EQ(canvas.pixel(10, 10), qRgb(0, 0, 0)) << "the band above";
+  EXPECT_EQ(canvas.pixel(10, 32), qRgb(0, 255, 0)) << "the picture from row 32";
+  background.resize(QSize(171, 161));
+  EXPECT_EQ(asked.back(), QSize(171, 128));
+}
+
+}  // namespace
