@@ -28,8 +28,9 @@ class FileAccess {
   // not a regular file or cannot be read.
   virtual Contents read(const std::string& path) = 0;
 
-  // Replaces the file at `path` by `bytes` (creating it when missing): a new file beside it,
-  // with the old one's permissions (and owner, where allowed), put in its place at once. A
+  // Replaces the file at `path` by `bytes` (creating it when missing, for its owner only): a
+  // new file beside it, with the old one's permissions (and owner, where allowed), put in its
+  // place at once. A
   // symbolic link is followed and kept. On anything but Done the file is as it was.
   virtual Replaced replace(const std::string& path, std::string_view bytes) = 0;
 

@@ -12,6 +12,7 @@
 #include "effects/hotkey_slots.h"
 #include "effects/player.h"
 #include "platform/global_hotkeys.h"
+#include "platform/input_grab.h"
 #include "platform/master_volume.h"
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
@@ -62,6 +63,7 @@ struct BoardServices {
   platform::WindowManager* windowManager = nullptr;  // window kind and on-top state
   platform::TrayHost* trayHost = nullptr;            // whether 隐藏 can hide to the tray
   platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
+  platform::InputGrab* inputGrab = nullptr;          // keyboard and pointer held by the cover
   std::function<void()> leaveEventLoop = {};         // an orderly end asked by the system
   platform::UrlOpener* urls = nullptr;               // 广告1, 广告2
   platform::ExecutableFiles* executables = nullptr;  // 录音软件1: writing the recorder

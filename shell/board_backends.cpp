@@ -21,6 +21,7 @@
 #include "platform/qt/toolkit_texts.h"
 #include "platform/x11/qt_xcb.h"
 #include "platform/x11/x11_global_hotkeys.h"
+#include "platform/x11/x11_input_grab.h"
 #include "platform/x11/x11_tray_host.h"
 #include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_placement.h"
@@ -73,7 +74,7 @@ void BoardBackends::fill(Interface*& slot, Make make) {
 }
 
 BoardBackends::BoardBackends(BoardServices& s) {
-  bool usesX11 = !s.hotkeys || !s.windowManager || !s.trayHost || !s.stacking || !s.placement;
+  bool usesX11 = !s.hotkeys || !s.windowManager || !s.trayHost || !s.stacking || !s.placement || !s.inputGrab;
   fill(s.outputDevices, [] { return std::make_unique<platform::PulseOutputDevices>(); });
   fill(s.messages, [] { return std::make_unique<platform::QtMessageBox>(); });
   fill(s.masterVolume, [] { return std::make_unique<platform::PulseMasterVolume>(); });
@@ -83,13 +84,14 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.trayHost, [] { return std::make_unique<platform::X11TrayHost>(); });
   fill(s.placement, [] { return std::make_unique<platform::X11WindowPlacement>(); });
   fill(s.stacking, [] { return std::make_unique<platform::X11WindowStacking>(); });
+  fill(s.inputGrab, [] { return std::make_unique<platform::X11InputGrab>(); });
   fill(s.soundModules, [] { return std::make_unique<platform::PulseModules>(); });
   fill(s.urls, [] { return std::make_unique<platform::QtUrlOpener>(); });
   fill(s.executables, [] { return std::make_unique<platform::PosixExecutableFiles>(); });
   fill(s.programs, [] { return std::make_unique<platform::QtProgramStarter>(); });
   if (usesX11 && !platform::qtXcbConnection()) {
     qCInfo(lcPlatform, "no X11 connection: the window states, the tray host's coming and going, the cover's "
-                       "stacking, the taskbar entries and the X11 hotkeys do nothing");
+                       "stacking and input, the taskbar entries and the X11 hotkeys do nothing");
   }
 }
 

@@ -16,7 +16,7 @@ Startup::Outcome Startup::run() {
   instanceCount_ += entry::countInstances(snapshot_);
   if (entry::anotherInstanceRunning(instanceCount_)) {
     outcome_ = Outcome::Refused;
-    messages_.show(kRefusalText, kRefusalTitle);
+    messages_.showFor(kRefusalText, kRefusalTitle, kRefusalSeconds);
     return outcome_;
   }
   frame_.installTrayIcon(kTrayTooltip);

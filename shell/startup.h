@@ -13,6 +13,9 @@ namespace qelvo::shell {
 
 inline constexpr const char* kRefusalText = "您已启动了Qelvo音频助手，不需要重复运行~！";
 inline constexpr const char* kRefusalTitle = "重复提醒：";
+// The refusal closes by itself after this long: the first copy's idle lock may cover it,
+// and the refused copy must not linger unseen.
+inline constexpr int kRefusalSeconds = 20;
 inline constexpr const char* kTrayTooltip = "Qelvo音频助手——McQelvo（个人定制版）";
 inline constexpr int kBoardOpacity = 220;
 

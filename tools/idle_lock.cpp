@@ -1,5 +1,8 @@
 #include "tools/idle_lock.h"
 
+#include <memory>
+#include <utility>
+
 #include "tools/lock_password.h"
 #include "ui/idle_lock_layout.h"
 
@@ -23,16 +26,20 @@ class Secret {
 
 }  // namespace
 
-IdleLock::IdleLock(IdleLockControls& controls, platform::MessageBox& messages, settings::Store& settings)
-    : controls_(controls), messages_(messages), settings_(settings) {}
+IdleLock::IdleLock(IdleLockControls& controls, platform::MessageBox& messages, settings::Store& settings,
+                   Background background)
+    : controls_(controls), messages_(messages), settings_(settings), background_(std::move(background)) {}
 
-// Writes the hash and reads it back: the lock goes on only when the stored value opens it.
+IdleLock::~IdleLock() { lock_password::wipe(lockedHash_); }
+
+// Writes the hash and reads it back: the lock goes on only when the file holds it.
 bool IdleLock::store(const std::string& password) {
-  const auto hashed = lock_password::hash(password);
+  auto hashed = lock_password::hash(password);
   if (!hashed) return false;
   settings_.set(settings::keys::kIdleLockPassword, *hashed);
-  const std::string stored = settings_.get(settings::keys::kIdleLockPassword);
-  return lock_password::isHashed(stored) && lock_password::check(password, stored) == lock_password::Verdict::Match;
+  if (settings_.get(settings::keys::kIdleLockPassword) != *hashed) return false;
+  lockedHash_ = std::move(*hashed);
+  return true;
 }
 
 void IdleLock::lock() {
@@ -63,6 +70,7 @@ void IdleLock::lock() {
   controls_.setMasked(layout::kEntry);
   controls_.setText(layout::kStatus, kLockedText);
   controls_.startTimer(layout::kTimer, kCoverTickMs);
+  controls_.keepInFrontAgainIn(0);  // the first turn makes the cover, once this handler has returned
 }
 
 void IdleLock::cancel() {
@@ -72,16 +80,30 @@ void IdleLock::cancel() {
 }
 
 void IdleLock::unlock() {
+  if (state_ != State::Cover || checking_) return;
+  checking_ = true;
+  // The work owns copies of the entry and the hash, so it never touches the lock.
+  auto entry = std::make_shared<Secret>(controls_.text(layout::kEntry));
+  auto hash = std::make_shared<Secret>(lockedHash_);
+  auto match = std::make_shared<bool>(false);
+  auto work = [entry, hash, match] {
+    *match = lock_password::check(**entry, **hash) == lock_password::Verdict::Match;
+  };
+  auto done = [this, match] { unlockChecked(*match); };
+  if (background_) {
+    background_(std::move(work), std::move(done));
+  } else {
+    work();
+    done();
+  }
+}
+
+void IdleLock::unlockChecked(bool match) {
+  checking_ = false;
   if (state_ != State::Cover) return;
-  const std::string stored = settings_.get(settings::keys::kIdleLockPassword);
-  const Secret entry(controls_.text(layout::kEntry));
-  const auto verdict = lock_password::check(*entry, stored);
-  if (verdict == lock_password::Verdict::NoMatch) {
+  if (!match) {
     controls_.setText(layout::kStatus, kWrongPasswordText);
     return;
-  }
-  if (verdict == lock_password::Verdict::MatchedPlain) {
-    if (const auto hashed = lock_password::hash(*entry)) settings_.set(settings::keys::kIdleLockPassword, *hashed);
   }
   state_ = State::Closed;
   controls_.destroyWindow();
@@ -89,9 +111,13 @@ void IdleLock::unlock() {
 
 void IdleLock::keepInFront() {
   if (state_ != State::Cover) return;
+  std::vector<WindowRect> screens = controls_.screens();
+  const WindowRect primary = screens.empty() ? controls_.rect() : screens.front();
+  if (!screens.empty()) screens.erase(screens.begin());
+  controls_.coverOtherScreens(screens);
+  if (controls_.rect() != primary) controls_.setRect(primary);
   if (!controls_.isTopmost()) controls_.setTopmost();
-  const WindowRect screen = controls_.screen();
-  if (controls_.rect() != screen) controls_.setRect(screen);
+  if (!controls_.holdInput()) controls_.keepInFrontAgainIn(kInputRetryMs);
 }
 
 }  // namespace qelvo::tools

@@ -1,28 +1,73 @@
 #include "tools/idle_lock_tool.h"
 
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include "tools/idle_lock.h"
 #include "ui/olive_look.h"
+#include "ui/screen_cover.h"
 
 namespace qelvo::tools {
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// One opening of the window: the window's handlers and the lock's view of its window. It
-// lives as long as the window.
-class Session : public ui::IdleLockHandlers, public IdleLockControls {
+WindowRect windowRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+}  // namespace
+
+// One opening of the window: the window's handlers, the lock's view of its window and of
+// the covers of the other screens, and the worker that checks the password. It lives as long
+// as the window.
+class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockControls {
  public:
-  Session(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking)
-      : stacking_(stacking), lock_(*this, messages, settings) {}
-  ~Session() override { stacking_.setChangeHandler({}); }
+  Session(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking,
+          platform::InputGrab& input)
+      : stacking_(stacking),
+        input_(input),
+        lock_(*this, messages, settings, [this](std::function<void()> work, std::function<void()> done) {
+          inBackground(std::move(work), std::move(done));
+        }) {
+    workers_.setMaxThreadCount(1);
+  }
+  ~Session() override {
+    stacking_.setChangeHandler({});
+    stacking_.setGroup({});
+    input_.setLostHandler({});
+    if (holding_) input_.release();
+    for (const QPointer<ui::ScreenCover>& cover : covers_) delete cover.data();
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   void attach(ui::IdleLockWindow* window) {
     window_ = window;
-    stacking_.setChangeHandler([window] { window->stackingChanged(); });
+    auto changed = [window] { window->stackingChanged(); };
+    stacking_.setChangeHandler(changed);
+    input_.setLostHandler(changed);
+    // Screens that come, go or change their size or place.
+    auto* app = qGuiApp;
+    if (!app) return;
+    auto watch = [window, changed](QScreen* screen) {
+      QObject::connect(screen, &QScreen::geometryChanged, window, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(app, &QGuiApplication::screenAdded, window, [watch, changed](QScreen* screen) {
+      watch(screen);
+      changed();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, window, changed);
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, window, changed);
+  }
+  std::vector<QWidget*> otherCovers() const {
+    std::vector<QWidget*> covers;
+    for (const QPointer<ui::ScreenCover>& cover : covers_) covers.push_back(cover.data());
+    return covers;
   }
 
   // ui::IdleLockHandlers
@@ -47,45 +92,110 @@ class Session : public ui::IdleLockHandlers, public IdleLockControls {
   void removeFrame() override { window_->removeFrame(); }
   void startTimer(std::string_view, int periodMs) override { window_->startTimer(periodMs); }
   void destroyWindow() override { window_->deleteLater(); }
-  bool isTopmost() override { return window_->topmost() && stacking_.isOnTop(window_->winId()); }
+  bool isTopmost() override {
+    if (!window_->topmost()) return false;
+    for (const QPointer<ui::ScreenCover>& cover : covers_) {
+      if (!stacking_.isOnTop(cover->winId())) return false;
+    }
+    return stacking_.isOnTop(window_->winId());
+  }
   void setTopmost() override {
     window_->setTopmost();
-    stacking_.raiseToTop(window_->winId());
+    for (const QPointer<ui::ScreenCover>& cover : covers_) stacking_.raiseToTop(cover->winId());
+    stacking_.raiseToTop(window_->winId());  // the window with the entry lies on top
   }
-  WindowRect rect() override {
-    const QRect r = window_->frameGeometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-  }
+  WindowRect rect() override { return windowRect(window_->frameGeometry()); }
   void setRect(const WindowRect& r) override { window_->setGeometry(r.left, r.top, r.width, r.height); }
-  WindowRect screen() override {
+  std::vector<WindowRect> screens() override {
+    std::vector<WindowRect> rects;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QSize size = primary ? primary->geometry().size() : QSize();
-    return {0, 0, size.width(), size.height()};
+    if (primary) rects.push_back(windowRect(primary->geometry()));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      if (screen != primary) rects.push_back(windowRect(screen->geometry()));
+    }
+    if (rects.empty()) rects.push_back(rect());
+    return rects;
+  }
+  void coverOtherScreens(const std::vector<WindowRect>& screens) override {
+    bool changed = covers_.size() != screens.size();
+    while (covers_.size() > screens.size()) {
+      delete covers_.back().data();
+      covers_.pop_back();
+    }
+    while (covers_.size() < screens.size()) covers_.emplace_back(new ui::ScreenCover);
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      ui::ScreenCover* cover = covers_[i];
+      const WindowRect& r = screens[i];
+      if (windowRect(cover->frameGeometry()) != r) cover->setGeometry(r.left, r.top, r.width, r.height);
+      if (!cover->isVisible()) {
+        cover->show();
+        changed = true;
+      }
+    }
+    if (changed) {
+      std::vector<std::uintptr_t> group{window_->winId()};
+      for (const QPointer<ui::ScreenCover>& cover : covers_) group.push_back(cover->winId());
+      stacking_.setGroup(group);
+      for (const QPointer<ui::ScreenCover>& cover : covers_) stacking_.raiseToTop(cover->winId());
+    }
+  }
+  bool holdInput() override {
+    holding_ = true;
+    return input_.hold(window_->winId());
+  }
+  void keepInFrontAgainIn(int ms) override {
+    if (againQueued_) return;
+    againQueued_ = true;
+    QTimer::singleShot(ms, window_, [this] {
+      againQueued_ = false;
+      window_->stackingChanged();
+    });
   }
 
  private:
+  // The check of a password may take a second: a worker runs it, the window keeps answering.
+  void inBackground(std::function<void()> work, std::function<void()> done) {
+    workers_.start([work = std::move(work), done = std::move(done), receiver = &receiver_]() mutable {
+      work();
+      QMetaObject::invokeMethod(receiver, std::move(done), Qt::QueuedConnection);
+    });
+  }
+
   platform::WindowStacking& stacking_;
+  platform::InputGrab& input_;
   IdleLock lock_;
   ui::IdleLockWindow* window_ = nullptr;
+  std::vector<QPointer<ui::ScreenCover>> covers_;
+  bool holding_ = false;
+  bool againQueued_ = false;
+  QObject receiver_;     // a result handed back after the window went is dropped with it
+  QThreadPool workers_;  // goes first: waits for a check still running
 };
 
-}  // namespace
-
 IdleLockTool::IdleLockTool(platform::MessageBox& messages, settings::Store& settings,
-                           platform::WindowStacking& stacking, platform::WindowPlacement& placement)
-    : messages_(messages), settings_(settings), stacking_(stacking), placement_(placement) {}
+                           platform::WindowStacking& stacking, platform::WindowPlacement& placement,
+                           platform::InputGrab& input)
+    : messages_(messages), settings_(settings), stacking_(stacking), placement_(placement), input_(input) {}
 
 IdleLockTool::~IdleLockTool() { delete window_.data(); }
+
+std::vector<QWidget*> IdleLockTool::otherCovers() const {
+  return window_ && session_ ? session_->otherCovers() : std::vector<QWidget*>{};
+}
 
 void IdleLockTool::open() {
   if (window_) {
     window_->bringForward();
     return;
   }
-  auto* session = new Session(messages_, settings_, stacking_);
+  auto* session = new Session(messages_, settings_, stacking_, input_);
   auto* window = new ui::IdleLockWindow(*session, placement_);
   session->attach(window);
-  QObject::connect(window, &QObject::destroyed, [session] { delete session; });
+  session_ = session;
+  QObject::connect(window, &QObject::destroyed, [this, session] {
+    if (session_ == session) session_ = nullptr;
+    delete session;
+  });
   window_ = window;
   window->raiseCreated();
   window->showCentred();

@@ -3,6 +3,7 @@
 // to the idle lock.
 #include <QPointer>
 
+#include "platform/input_grab.h"
 #include "platform/message_box.h"
 #include "platform/window_placement.h"
 #include "platform/window_stacking.h"
@@ -14,7 +15,7 @@ namespace qelvo::tools {
 class IdleLockTool {
  public:
   IdleLockTool(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking,
-               platform::WindowPlacement& placement);
+               platform::WindowPlacement& placement, platform::InputGrab& input);
   ~IdleLockTool();
   IdleLockTool(const IdleLockTool&) = delete;
   IdleLockTool& operator=(const IdleLockTool&) = delete;
@@ -24,13 +25,18 @@ class IdleLockTool {
   void open();
   // The open window, or nullptr.
   ui::IdleLockWindow* window() const { return window_.data(); }
+  // The plain covers of the screens other than the primary one while the cover is up.
+  std::vector<QWidget*> otherCovers() const;
 
  private:
   platform::MessageBox& messages_;
   settings::Store& settings_;
   platform::WindowStacking& stacking_;
   platform::WindowPlacement& placement_;
+  platform::InputGrab& input_;
   QPointer<ui::IdleLockWindow> window_;
+  class Session;
+  Session* session_ = nullptr;
 };
 
 }  // namespace qelvo::tools

@@ -1,6 +1,8 @@
 #include "ui/idle_lock_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,9 +42,17 @@ IdleLockWindow::IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlace
   bindEvents();
 }
 
+IdleLockWindow::~IdleLockWindow() {
+  if (savedFlashTime_ >= 0) QGuiApplication::styleHints()->setCursorFlashTime(savedFlashTime_);
+}
+
 void IdleLockWindow::buildControls() {
   controls_ = ui::buildControls(*this, layout::controls(), boardLook());
   timer_ = controls_.find<QTimer>(layout::kTimer);
+  // A menu would take the keyboard and the pointer from the cover.
+  for (const std::string_view entry : {layout::kEntry, layout::kRepeat}) {
+    if (QWidget* box = control(qs(entry))) box->setContextMenuPolicy(Qt::NoContextMenu);
+  }
   // Tab goes from the first entry down the dialog.
   QWidget::setTabOrder(control(qs(layout::kEntry)), control(qs(layout::kRepeat)));
   QWidget::setTabOrder(control(qs(layout::kRepeat)), control(qs(layout::kLock)));
@@ -94,7 +104,15 @@ void IdleLockWindow::setMasked(const QString& name) {
 
 // Window flags change in place on a shown window (QWidget::setWindowFlags would hide and
 // re-create it): the widget records them, its window hands them to the window system.
+//
+// The cover's caret does not blink: each blink would wake the program twice a second, for
+// as long as the cover is up (the toolkit's flash time is the program's; it comes back when
+// the window goes).
 void IdleLockWindow::removeFrame() {
+  if (savedFlashTime_ < 0) {
+    savedFlashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
   const Qt::WindowFlags flags = windowFlags() | Qt::FramelessWindowHint;
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

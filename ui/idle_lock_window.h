@@ -24,6 +24,7 @@ class IdleLockWindow : public QWidget {
 
  public:
   IdleLockWindow(IdleLockHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent = nullptr);
+  ~IdleLockWindow() override;
 
   QWidget* control(const QString& name) const;  // by object name, nullptr if none
   QString text(const QString& name) const;      // of an entry, label or button
@@ -31,7 +32,8 @@ class IdleLockWindow : public QWidget {
   void setControlVisible(const QString& name, bool visible);
   void setMasked(const QString& name);  // the entry shows "*" for each character
 
-  // Takes away caption and frame, and lets the window take any size.
+  // Takes away caption and frame, and lets the window take any size; the caret stops
+  // blinking until the window goes.
   void removeFrame();
   bool frameless() const;
   void setTopmost();
@@ -79,6 +81,7 @@ class IdleLockWindow : public QWidget {
   bool keeping_ = false;
   bool centreQueued_ = false;
   bool centred_ = false;
+  int savedFlashTime_ = -1;  // the flash time before the cover stopped the caret, or -1
 };
 
 }  // namespace qelvo::ui

@@ -82,8 +82,8 @@ std::string temporaryName(const std::string& name, unsigned serial) {
 }
 
 // Writes `bytes` to a new file beside `target` and renames it over `target`. The new file
-// gets the old one's permissions (and owner, where allowed), or those of a newly created
-// file when there was none.
+// gets the old one's permissions (and owner, where allowed), or, when there was none, is
+// readable and writable by its owner only (the settings file holds the idle lock's hash).
 bool replaceFile(const std::string& target, const std::function<bool(const FileAccess::Write&)>& fill,
                  const struct stat* old) {
   const std::string folder = folderOf(target);
@@ -93,7 +93,7 @@ bool replaceFile(const std::string& target, const std::function<bool(const FileA
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp = folder + "/" + temporaryName(name, serial++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

@@ -7,6 +7,7 @@ namespace qelvo::platform {
 class QtMessageBox : public MessageBox {
  public:
   void show(const std::string& text, const std::string& title, Icon icon) override;
+  void showFor(const std::string& text, const std::string& title, int seconds) override;
 };
 
 }  // namespace qelvo::platform

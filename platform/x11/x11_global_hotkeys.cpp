@@ -148,8 +148,9 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* mess
   if (eventType != "xcb_generic_event_t" || !message) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+  // A registered key comes through the root's grab, or, while one of the program's windows
+  // holds the whole keyboard (the idle lock's cover), to that window: it is the hotkey either way.
   const auto* press = static_cast<const xcb_key_press_event_t*>(message);
-  if (press->event != root_) return false;
   const auto relevant = static_cast<std::uint16_t>(
       XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 |
       XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);

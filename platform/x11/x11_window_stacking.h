@@ -1,14 +1,20 @@
 #pragma once
-// Stacking on X11, through the X connection Qt already has open: the window manager's
-// _NET_CLIENT_LIST_STACKING (else the root's children) tells what lies on top, and a
-// _NET_RESTACK_WINDOW request puts a window above the others. QWidget::raise() alone loses to
-// a window that was just activated.
+// Stacking on X11, through the X connection Qt already has open. Whether a window is on top
+// is read from what the window manager publishes: its stacking list
+// (_NET_CLIENT_LIST_STACKING, else the root's children), the window's own states
+// (_NET_WM_STATE, _NET_WM_DESKTOP, its map state) and the root's _NET_SHOWING_DESKTOP. A
+// _NET_RESTACK_WINDOW request puts a window above the others; QWidget::raise() alone loses
+// to a window that was just activated.
 //
-// The answer is kept until the window manager announces a new stacking list (a property
-// change on the root window), so asking again and again costs no request.
+// Changes are learnt from the events the window manager and the X server send (property
+// changes on the root and on the watched windows, their maps, unmaps and configures), never
+// by asking again and again: the answer is kept until one of them arrives, and a burst of
+// them calls the change handler once.
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/window_stacking.h"
 
@@ -28,21 +34,31 @@ class X11WindowStacking : public WindowStacking, private QAbstractNativeEventFil
   bool isOnTop(std::uintptr_t window) override;
   void raiseToTop(std::uintptr_t window) override;
   void setChangeHandler(std::function<void()> handler) override;
+  void setGroup(const std::vector<std::uintptr_t>& windows) override;
 
  private:
+  struct Atoms;
+  struct View;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  bool watched(std::uint32_t window) const;
+  void changed();
+  View look(std::uint32_t window);
   std::uint32_t topLevelOf(std::uint32_t window);
-  bool queryOnTop(std::uint32_t window, bool& fromList);
+  bool onTopByTree(std::uint32_t window);
+  void sendToRoot(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1 = 0,
+                  std::uint32_t d2 = 0);
 
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
-  std::uint32_t stackingAtom_ = 0;
-  std::uint32_t restackAtom_ = 0;
+  const Atoms* atoms_ = nullptr;
   bool filterInstalled_ = false;
-  bool known_ = false;  // the cached answer is for the current stacking list
+  bool known_ = false;  // the cached answer is still current
   std::uint32_t knownWindow_ = 0;
   bool knownOnTop_ = true;
+  std::vector<std::uint32_t> group_;
   std::function<void()> onChange_;
+  bool changePending_ = false;
+  QObject context_;  // the queued call of the change handler goes with this object
 };
 
 }  // namespace qelvo::platform

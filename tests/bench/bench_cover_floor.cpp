@@ -1,6 +1,6 @@
 // The floor of the idle lock's CPU figure: the simplest Qt client doing the cover's work, a
 // frameless window at the screen's size with a timer (period in ms as the argument, 20 when
-// none is given) that reads its own geometry and the screen's. Runs until it is ended;
+// none is given, 1000 being the board's) that reads its own geometry and the screen's. Runs until it is ended;
 // started by tests/bench/idle_lock_cpu.py.
 #include <QApplication>
 #include <QScreen>

@@ -1,5 +1,6 @@
-"""Figures of the idle lock's cover in the real board: the board's CPU while the cover is up
-(against the board without it and against the simplest Qt client doing the cover's work), and
+"""Figures of the idle lock's cover in the real board: the board's CPU and wake-ups while the
+cover is up (against the board without it and against the simplest Qt client doing the
+cover's work), and
 how long the cover takes to come back after another program moves it, resizes it or activates
 the board above it. 20 samples each, median and worst.
 
@@ -16,12 +17,15 @@ import qelvo_e2e as e2e
 
 SAMPLES = 20
 SAMPLE_SECONDS = 0.5
-TICK_MS = 20  # the cover's timer (tools/idle_lock.h)
+TICK_MS = 1000  # the cover's timer (tools/idle_lock.h)
+WAKE_FLOOR = 5  # wake-ups per second the cover may cost at rest
 BENCH_DIR = os.path.join(os.path.dirname(e2e.BIN_DIR.rstrip("/")), "bench")
 
 
 def shares(pid):
-    return [lock.cpu_share(pid, SAMPLE_SECONDS) * 100 for _ in range(SAMPLES)]
+    """(CPU in % of a core, wake-ups per second), SAMPLES samples each."""
+    samples = [lock.load(pid, SAMPLE_SECONDS) for _ in range(SAMPLES)]
+    return [cpu * 100 for cpu, _ in samples], [wake for _, wake in samples]
 
 
 def floor_shares(period_ms):
@@ -42,15 +46,15 @@ def line(name, values, unit):
 
 def main():
     e2e.require_desktop(sound=True)
-    floor_cpu = floor_shares(TICK_MS)
-    floor_10_cpu = floor_shares(10)
+    floor_cpu, floor_wake = floor_shares(TICK_MS)
+    floor_20_cpu, floor_20_wake = floor_shares(20)
 
     with e2e.Board() as board:
         time.sleep(1.0)
-        idle_cpu = shares(board.proc.pid)
+        idle_cpu, idle_wake = shares(board.proc.pid)
         cover = lock.lock_with(board, "bench")
         time.sleep(1.0)
-        cover_cpu = shares(board.proc.pid)
+        cover_cpu, cover_wake = shares(board.proc.pid)
         e2e.run("wmctrl", "-i", "-r", board.window, "-b", "add,above")
         restores = {"move": [], "resize": [], "activate": []}
         seen = {"move": [], "resize": [], "activate": []}
@@ -75,9 +79,16 @@ def main():
     line("board, cover up", cover_cpu, "%")
     line("board, no cover", idle_cpu, "%")
     line(f"floor: bare Qt window, {TICK_MS} ms timer", floor_cpu, "%")
-    line("  the same at a 10 ms timer", floor_10_cpu, "%")
+    line("  the same at a 20 ms timer (the old tick)", floor_20_cpu, "%")
     ratio = statistics.median(cover_cpu) / statistics.median(floor_cpu) if statistics.median(floor_cpu) else float("inf")
     print(f"ratio board (cover up) / floor: {ratio:.2f}")
+    print("wake-ups per second at rest")
+    line("board, cover up", cover_wake, "/s")
+    line("board, no cover (the idle board)", idle_wake, "/s")
+    line(f"floor: bare Qt window, {TICK_MS} ms timer", floor_wake, "/s")
+    line("  the same at a 20 ms timer (the old tick)", floor_20_wake, "/s")
+    extra = statistics.median(cover_wake) - statistics.median(idle_wake)
+    print(f"the cover's own wake-ups: {extra:.2f}/s (floor {WAKE_FLOOR}/s)")
     print("cover back in place and on top after another program's change (ms since its request)")
     for action in restores:
         if unseen[action]:

@@ -104,8 +104,58 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def sched_totals(pid):
+    """(CPU seconds, times scheduled in) of all threads of the process: each time a thread is
+    put on a core after waiting counts as a wake-up."""
+    cpu = runs = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                fields = f.read().split()
+            cpu += int(fields[0])
+            runs += int(fields[2])
+        except (OSError, ValueError, IndexError):
+            pass
+    return cpu / 1e9, runs
+
+
+def load(pid, seconds):
+    """(share of one core, wake-ups per second) of the process over the next `seconds`."""
+    (cpu0, runs0), start = sched_totals(pid), time.monotonic()
+    time.sleep(seconds)
+    cpu1, runs1 = sched_totals(pid)
+    elapsed = time.monotonic() - start
+    return (cpu1 - cpu0) / elapsed, (runs1 - runs0) / elapsed
+
+
 def cpu_share(pid, seconds):
     """Share of one core the process used over the next `seconds`."""
     before, start = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     return (cpu_seconds(pid) - before) / (time.monotonic() - start)
+
+
+def other_program(title="另一个程序", kind="listen"):
+    """Another program's window (x11_probe), which prints the keys and clicks it gets; returns
+    the probe and the window's id."""
+    other = e2e.X11Probe(kind, title)
+    window = other.wait_line("ready").split()[1]
+    return other, window
+
+
+def keys_and_clicks(other, since):
+    """What the other program got after its first `since` lines."""
+    return [line for line in other.output()[since:] if line.startswith(("key ", "button "))]
+
+
+def report_restore(what, result, limit_ms=50):
+    """Prints how long the cover took to come back after `what`; True when within the limit."""
+    restored = result["restored"]
+    if restored == "unseen":
+        text = "back before the change could be seen"
+    elif restored is None:
+        text = "never back (2 s)"
+    else:
+        text = f"back on top after {restored:.1f} ms"
+    print(f"{what}: {text}")
+    return restored_within(result, limit_ms)

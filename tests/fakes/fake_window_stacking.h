@@ -21,6 +21,7 @@ class FakeWindowStacking : public platform::WindowStacking {
     if (window == coveredWindow) covered = false;
   }
   void setChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
+  void setGroup(const std::vector<std::uintptr_t>& windows) override { group = windows; }
   // Another window now lies above this one; the change is announced.
   void cover(std::uintptr_t window) {
     covered = true;
@@ -31,6 +32,7 @@ class FakeWindowStacking : public platform::WindowStacking {
   bool covered = false;
   std::uintptr_t coveredWindow = 0;
   std::vector<std::uintptr_t> raises;
+  std::vector<std::uintptr_t> group;
   int queries = 0;
   std::function<void()> onChange;
 };

@@ -10,6 +10,7 @@
 #include "tests/fakes/fake_master_volume.h"
 #include "tests/fakes/fake_output_devices.h"
 #include "tests/fakes/fake_sound_server_modules.h"
+#include "tests/fakes/fake_input_grab.h"
 #include "tests/fakes/fake_window_stacking.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
@@ -44,6 +45,7 @@ class BoardFakes {
             .endProcess = [this](int code) { endCodes.push_back(code); },
             .soundModules = &modules,
             .stacking = &stacking,
+            .inputGrab = &input,
             .urls = &urls,
             .executables = &files,
             .programs = &files};
@@ -60,6 +62,7 @@ class BoardFakes {
   fakes::ScriptedHotkeys hotkeys;
   fakes::FakeSoundServerModules modules;
   fakes::FakeWindowStacking stacking;
+  fakes::FakeInputGrab input;
   fakes::RecordingUrlOpener urls;
   fakes::RecordingProgramFiles files;
   std::vector<int> endCodes;

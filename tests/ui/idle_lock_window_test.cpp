@@ -21,6 +21,7 @@
 #include "shell/board.h"
 #include "tests/fakes/fake_master_volume.h"
 #include "tests/fakes/fake_output_devices.h"
+#include "tests/fakes/fake_input_grab.h"
 #include "tests/fakes/fake_window_stacking.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
@@ -69,6 +70,16 @@ class IdleLockTest : public ::testing::Test {
     QTest::mouseClick(window().control(qs(button)), Qt::LeftButton);
     QCoreApplication::processEvents();
   }
+  // 按钮3, and the wait for the background check's answer.
+  void pressUnlock() {
+    QPointer<ui::IdleLockWindow> cover = tool->window();
+    const QString before = window().text(qs(layout::kStatus));
+    window().setText(qs(layout::kStatus), QString());
+    press(layout::kUnlock);
+    QTRY_VERIFY_WITH_TIMEOUT(cover.isNull() || !window().text(qs(layout::kStatus)).isEmpty(), 5000);
+    settle();
+    if (!cover.isNull() && window().text(qs(layout::kStatus)).isEmpty()) window().setText(qs(layout::kStatus), before);
+  }
   void lockWith(const QString& password) {
     type(layout::kEntry, password);
     type(layout::kRepeat, password);
@@ -89,8 +100,9 @@ class IdleLockTest : public ::testing::Test {
   settings::FileStore settings{[this] { return settingsFile(); }};
   fakes::FakeWindowStacking stacking;
   platform::QtWindowPlacement placement;
+  fakes::FakeInputGrab input;
   std::unique_ptr<tools::IdleLockTool> tool =
-      std::make_unique<tools::IdleLockTool>(messages, settings, stacking, placement);
+      std::make_unique<tools::IdleLockTool>(messages, settings, stacking, placement, input);
 };
 
 TEST_F(IdleLockTest, DialogAsLaidOut) {
@@ -196,7 +208,7 @@ TEST_F(IdleLockTest, LockTurnsTheDialogIntoTheCoverAndStoresNoReadablePassword) 
   EXPECT_TRUE(messages.messages.empty());
   ui::IdleLockWindow& w = window();
   EXPECT_TRUE(w.frameless());
-  EXPECT_EQ(w.timerPeriod(), 20);
+  EXPECT_EQ(w.timerPeriod(), 1000);
   EXPECT_EQ(w.text(qs(layout::kPrompt)), QStringLiteral("请输入密码："));
   EXPECT_EQ(w.text(qs(layout::kStatus)), QStringLiteral("此机器正在挂机，请勿动"));
   EXPECT_EQ(w.text(qs(layout::kEntry)), QString());
@@ -232,9 +244,9 @@ TEST_F(IdleLockTest, CoverTakesBackTheScreenAndTheTopWithinATick) {
   stacking.cover(w.winId());
   QTRY_VERIFY_WITH_TIMEOUT(!stacking.covered, 50);
   EXPECT_EQ(stacking.raises.size(), 2u);
-  // In place and on top, a tick only looks.
+  // In place and on top, a tick (once a second) only looks.
   const int queries = stacking.queries;
-  QTest::qWait(60);
+  QTest::qWait(1100);
   EXPECT_GT(stacking.queries, queries);
   EXPECT_EQ(stacking.raises.size(), 2u);
   EXPECT_EQ(w.frameGeometry(), screen());
@@ -244,8 +256,7 @@ TEST_F(IdleLockTest, UnlockShowsTheErrorUntilTheRightPasswordThenReopensAsNew) {
   lockWith(QStringLiteral("abc"));
   for (const QString& wrong : {QString(), QStringLiteral("ABC"), QStringLiteral("abcd")}) {
     type(layout::kEntry, wrong);
-    press(layout::kUnlock);
-    settle();
+    pressUnlock();
     ASSERT_NE(tool->window(), nullptr) << wrong.toStdString();
     EXPECT_EQ(window().text(qs(layout::kStatus)), QStringLiteral("您输入的密码有误，请重新输入！"));
     EXPECT_EQ(window().text(qs(layout::kEntry)), wrong);
@@ -255,8 +266,7 @@ TEST_F(IdleLockTest, UnlockShowsTheErrorUntilTheRightPasswordThenReopensAsNew) {
 
   QPointer<ui::IdleLockWindow> cover = tool->window();
   type(layout::kEntry, QStringLiteral("abc"));
-  press(layout::kUnlock);
-  settle();
+  pressUnlock();
   EXPECT_TRUE(cover.isNull());
   EXPECT_EQ(tool->window(), nullptr);
 
@@ -270,17 +280,38 @@ TEST_F(IdleLockTest, UnlockShowsTheErrorUntilTheRightPasswordThenReopensAsNew) {
   EXPECT_FALSE(control(layout::kUnlock)->isVisible());
 }
 
-// A password stored in plain text by an earlier version opens the cover and is then hashed.
-TEST_F(IdleLockTest, UnlockWithAnEarlierPlainPasswordStoresItsHash) {
+// What the file holds once the cover is up does not open it: only the cover's password does.
+TEST_F(IdleLockTest, UnlockIgnoresWhatTheFileHoldsNow) {
   lockWith(QStringLiteral("new"));
   writeBytes(settingsFile(), std::string("[\xB9\xD2\xBB\xFA\xB9\xA4\xBE\xDF]\r\n\xC3\xDC\xC2\xEB=old1\r\n"));
-  type(layout::kEntry, QStringLiteral("old1"));
-  press(layout::kUnlock);
-  settle();
+  for (const QString& entry : {QStringLiteral("old1"), QString()}) {
+    type(layout::kEntry, entry);
+    pressUnlock();
+    ASSERT_NE(tool->window(), nullptr) << entry.toStdString();
+    EXPECT_EQ(window().text(qs(layout::kStatus)), QStringLiteral("您输入的密码有误，请重新输入！"));
+  }
+  std::filesystem::remove(settingsFile());
+  type(layout::kEntry, QStringLiteral("new"));
+  pressUnlock();
   EXPECT_EQ(tool->window(), nullptr);
-  const std::string stored = settings.read("挂机工具", "密码");
-  EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
-  EXPECT_EQ(fileBytes(settingsFile()).find("old1"), std::string::npos);
+}
+
+// The cover holds keyboard and pointer, asks again while another program has them, and takes
+// them back when they are lost.
+TEST_F(IdleLockTest, CoverHoldsTheInputAndAsksAgain) {
+  input.refuse = true;
+  lockWith(QStringLiteral("abc"));
+  QTRY_VERIFY_WITH_TIMEOUT(input.holds >= 3, 1000);  // asked again and again, not once a tick
+  EXPECT_EQ(input.heldFor, 0u);
+  input.refuse = false;
+  QTRY_COMPARE_WITH_TIMEOUT(input.heldFor, window().winId(), 200);
+  input.takeAway();
+  QTRY_COMPARE_WITH_TIMEOUT(input.heldFor, window().winId(), 50);
+  QPointer<ui::IdleLockWindow> cover = tool->window();
+  type(layout::kEntry, QStringLiteral("abc"));
+  pressUnlock();
+  EXPECT_TRUE(cover.isNull());
+  EXPECT_EQ(input.heldFor, 0u);  // given back with the cover
 }
 
 TEST_F(IdleLockTest, CancelClosesWithoutStoring) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,17 +48,49 @@ class RecordedWindow : public IdleLockControls {
   WindowRect rect() override { return where; }
   void setRect(const WindowRect& r) override {
     where = r;
-    calls.push_back("rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
-                    "x" + std::to_string(r.height));
+    calls.push_back("rect " + text(r));
   }
-  WindowRect screen() override { return {0, 0, 1024, 768}; }
+  std::vector<WindowRect> screens() override { return screenRects; }
+  void coverOtherScreens(const std::vector<WindowRect>& rects) override {
+    if (rects == others) return;
+    others = rects;
+    std::string line = "others";
+    for (const WindowRect& r : rects) line += " " + text(r);
+    calls.push_back(line);
+  }
+  bool holdInput() override {
+    if (held == static_cast<int>(inputFree)) return inputFree;
+    held = inputFree;
+    calls.push_back(inputFree ? "input held" : "input refused");
+    return inputFree;
+  }
+  void keepInFrontAgainIn(int ms) override { calls.push_back("again " + std::to_string(ms)); }
+
+  static std::string text(const WindowRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+  }
+  std::vector<WindowRect> screenRects{{0, 0, 1024, 768}};
+  std::vector<WindowRect> others;
+  bool inputFree = true;  // no other program holds keyboard and pointer
+  int held = -1;  // not asked yet
 };
 
 struct Lock {
   RecordedWindow window;
   fakes::RecordingMessageBox messages;
   fakes::MemorySettings settings;
-  IdleLock lock{window, messages, settings};
+  // Checks of the password wait here until the test lets them run.
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> checks;
+  bool inBackground = false;
+  IdleLock lock{window, messages, settings, [this](std::function<void()> work, std::function<void()> done) {
+                  if (!inBackground) {
+                    work();
+                    done();
+                    return;
+                  }
+                  checks.emplace_back(std::move(work), std::move(done));
+                }};
 
   void type(const std::string& entry, const std::string& repeat) {
     window.texts["编辑框1"] = entry;
@@ -89,7 +122,7 @@ TEST(IdleLock, LockStoresTheHashAndTurnsIntoTheCoverStepByStep) {
   const std::vector<std::string> expected = {
       "frameless",         "text 透明标签1=请输入密码：", "text 编辑框1=", "hide 编辑框2", "hide 透明标签2",
       "hide 按钮1",        "hide 按钮2",                  "show 按钮3",    "text 编辑框2=", "mask 编辑框1", "text 透明标签3=此机器正在挂机，请勿动",
-      "timer 时钟1 20"};
+      "timer 时钟1 1000", "again 0"};
   EXPECT_EQ(l.window.calls, expected);
   // The dialog's own controls do not move: the first tick makes the cover.
   EXPECT_EQ(l.window.where, (WindowRect{500, 400, 270, 119}));
@@ -169,19 +202,66 @@ TEST(IdleLock, WrongPasswordShowsTheErrorAndKeepsTheCoverRightOneDestroys) {
   EXPECT_EQ(l.settings.writes.size(), writes);  // a hash stays as it is
 }
 
-// A plain password of an earlier version opens the cover once and is then stored hashed.
-TEST(IdleLock, PlainStoredPasswordIsReplacedByItsHashOnMatch) {
+// The cover opens with the password it was locked with, whatever the settings file holds by
+// then: emptied, removed, another password's hash, a plain value, a hash too costly to check.
+TEST(IdleLock, UnlockChecksThePasswordOfTheLockNotTheFileNow) {
+  const auto other = lock_password::hash("other");
+  ASSERT_TRUE(other);
+  const struct {
+    const char* what;
+    bool remove;
+    std::string value;
+  } cases[] = {
+      {"value emptied", false, ""},
+      {"value removed", true, ""},
+      {"another password's hash", false, *other},
+      {"a plain value of an earlier version", false, "plain"},
+      {"a hash beyond the cost bounds", false, "$argon2id$v=19$m=8,t=4000000000,p=1$c29tZXNhbHQ$aGFzaGhhc2g"},
+  };
+  for (const auto& c : cases) {
+    Lock l;
+    l.lockWith("abc");
+    if (c.remove) {
+      l.settings.values.clear();
+    } else {
+      l.settings.values[{"挂机工具", "密码"}] = c.value;
+    }
+    for (const char* entry : {"", "other", "plain"}) {
+      l.window.texts["编辑框1"] = entry;
+      l.lock.unlock();
+      EXPECT_EQ(l.lock.state(), IdleLock::State::Cover) << c.what << " / " << entry;
+    }
+    l.window.texts["编辑框1"] = "abc";
+    l.lock.unlock();
+    EXPECT_EQ(l.lock.state(), IdleLock::State::Closed) << c.what;
+  }
+}
+
+// The check runs in the background: the cover keeps answering, a second press while it runs
+// does nothing, and the result comes back as the check's end.
+TEST(IdleLock, UnlockChecksInTheBackground) {
   Lock l;
-  l.lockWith("new");
-  l.settings.values[{"挂机工具", "密码"}] = "Old Pass";  // as an earlier version wrote it
-  l.window.texts["编辑框1"] = "old pass";
+  l.lockWith("abc");
+  l.inBackground = true;
+  l.window.texts["编辑框1"] = "abd";
   l.lock.unlock();
-  EXPECT_EQ(l.stored(), "Old Pass");  // no match, nothing rewritten
-  l.window.texts["编辑框1"] = "Old Pass";
   l.lock.unlock();
+  ASSERT_EQ(l.checks.size(), 1u);
+  EXPECT_TRUE(l.lock.checking());
+  EXPECT_TRUE(l.window.calls.empty());
+  l.lock.keepInFront();  // the window still answers
+  l.checks[0].first();
+  l.checks[0].second();
+  EXPECT_FALSE(l.lock.checking());
+  EXPECT_EQ(l.window.calls.back(), "text 透明标签3=您输入的密码有误，请重新输入！");
+  l.window.texts["编辑框1"] = "abc";
+  l.lock.unlock();
+  ASSERT_EQ(l.checks.size(), 2u);
+  EXPECT_EQ(l.lock.state(), IdleLock::State::Cover);
+  l.checks[1].first();
+  l.checks[1].second();
   EXPECT_EQ(l.lock.state(), IdleLock::State::Closed);
-  EXPECT_TRUE(l.stored().starts_with("$argon2id$"));
-  EXPECT_EQ(lock_password::check("Old Pass", l.stored()), lock_password::Verdict::Match);
+  EXPECT_EQ(l.window.calls.back(), "destroy");
 }
 
 TEST(IdleLock, KeepInFrontChangesOnlyWhatIsOff) {
@@ -191,7 +271,7 @@ TEST(IdleLock, KeepInFrontChangesOnlyWhatIsOff) {
 
   l.lockWith("abc");
   l.lock.keepInFront();
-  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"topmost", "rect 0,0 1024x768"}));
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"rect 0,0 1024x768", "topmost", "input held"}));
   l.window.calls.clear();
   for (int i = 0; i < 3; ++i) l.lock.keepInFront();  // already in place: nothing to do
   EXPECT_TRUE(l.window.calls.empty());
@@ -203,6 +283,37 @@ TEST(IdleLock, KeepInFrontChangesOnlyWhatIsOff) {
   l.window.where = {0, 0, 800, 768};  // resized
   l.lock.keepInFront();
   EXPECT_EQ(l.window.calls, (std::vector<std::string>{"rect 0,0 1024x768", "topmost", "rect 0,0 1024x768"}));
+}
+
+// Every screen is covered, the primary one by the window itself, and the covers follow the
+// screens that come and go.
+TEST(IdleLock, KeepInFrontCoversEveryScreen) {
+  Lock l;
+  l.lockWith("abc");
+  l.window.screenRects = {{1280, 0, 1024, 768}, {0, 0, 1280, 1024}};
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls,
+            (std::vector<std::string>{"others 0,0 1280x1024", "rect 1280,0 1024x768", "topmost", "input held"}));
+  l.window.calls.clear();
+  l.window.screenRects = {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}, {2304, 0, 800, 600}};
+  l.lock.keepInFront();
+  l.window.screenRects = {{0, 0, 1280, 1024}};
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"others 1280,0 1024x768 2304,0 800x600", "rect 0,0 1280x1024",
+                                                      "others"}));
+}
+
+// Keyboard and pointer held by another program: asked for again soon, until they are had.
+TEST(IdleLock, KeepInFrontAsksForTheInputUntilItIsHeld) {
+  Lock l;
+  l.window.inputFree = false;
+  l.lockWith("abc");
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"rect 0,0 1024x768", "topmost", "input refused", "again 50"}));
+  l.window.calls.clear();
+  l.window.inputFree = true;
+  l.lock.keepInFront();
+  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"input held"}));
 }
 
 // Buttons of the other state do nothing (a hidden button cannot be clicked, but a handler

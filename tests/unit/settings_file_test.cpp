@@ -86,7 +86,7 @@ TEST(SettingsFile, WriteCreatesTheFileInGb18030WithCrLf) {
   const std::string path = dir.file("配置.ini");
   writeValue(path, "声卡输出", "默认声卡输出", "Qelvo测试声卡");
   EXPECT_EQ(fileBytes(path), kSoundCardHead + "Qelvo\xB2\xE2\xCA\xD4\xC9\xF9\xBF\xA8\r\n");
-  EXPECT_EQ(modeOf(path), 0666u & ~[] { mode_t m = ::umask(0); ::umask(m); return static_cast<unsigned>(m); }());
+  EXPECT_EQ(modeOf(path), 0600u);  // it may hold the idle lock's hash: for its owner only
   // Characters GBK does not have are kept, not turned into "?".
   writeValue(path, "记事本", "内容", "😀 €");
   EXPECT_EQ(readValue(path, "记事本", "内容"), "😀 €");

@@ -5,6 +5,9 @@
 //                           killed; each press of the key prints "press KEY"
 //   x11_probe listen TITLE  map a window titled TITLE, take the input focus, print
 //                           "ready <window id>" and then "key <keysym name>" for every key press
+//                           and "button N" for every press of a mouse button on it
+//   x11_probe popup TITLE   the same as a pop-up that the window manager does not manage
+//                           (override-redirect, as menus are), mapped above everything
 //   x11_probe delete WINDOW send WINDOW the window manager's close message (WM_DELETE_WINDOW)
 //
 // Output is line-buffered so a test can read it as it comes.
@@ -66,13 +69,14 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, const char* keyName) {
   return 0;
 }
 
-int listen(xcb_connection_t* c, xcb_screen_t* screen, const char* title) {
+int listen(xcb_connection_t* c, xcb_screen_t* screen, const char* title, bool popup) {
   const xcb_window_t w = xcb_generate_id(c);
-  const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE |
-                                                      XCB_EVENT_MASK_FOCUS_CHANGE};
+  const uint32_t values[] = {screen->white_pixel, popup ? 1u : 0u,
+                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                 XCB_EVENT_MASK_BUTTON_PRESS};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 700, 100, 200, 120, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                    values);
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       static_cast<uint32_t>(std::strlen(title)), title);
   xcb_map_window(c, w);
@@ -86,6 +90,8 @@ int listen(xcb_connection_t* c, xcb_screen_t* screen, const char* title) {
       xcb_flush(c);
       std::printf("ready %u\n", w);
       ready = true;
+    } else if (type == XCB_BUTTON_PRESS) {
+      std::printf("button %u\n", reinterpret_cast<xcb_button_press_event_t*>(e)->detail);
     } else if (type == XCB_KEY_PRESS) {
       auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
       std::printf("key %s\n", nameOf(xcb_key_symbols_get_keysym(syms, k->detail, 0)).c_str());
@@ -116,7 +122,7 @@ int sendDelete(xcb_connection_t* c, const char* windowText) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s grab KEY | listen TITLE | delete WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s grab KEY | listen TITLE | popup TITLE | delete WINDOW\n", argv[0]);
     return 2;
   }
   int screenNumber = 0;
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
   const std::string command = argv[1];
   if (command == "grab") return grab(c, it.data, argv[2]);
-  if (command == "listen") return listen(c, it.data, argv[2]);
+  if (command == "listen" || command == "popup") return listen(c, it.data, argv[2], command == "popup");
   if (command == "delete") return sendDelete(c, argv[2]);
   std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
   return 2;
