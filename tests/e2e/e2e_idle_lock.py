@@ -71,7 +71,12 @@ def lock_with(board, password):
     type_into(window, ENTRY, password)
     type_into(window, REPEAT, password)
     e2e.click(window, *LOCK)
-    e2e.wait_for(lambda: is_cover(window), 5, what="the full-screen cover")
+    try:
+        e2e.wait_for(lambda: is_cover(window), 5, what="the full-screen cover")
+    except AssertionError:
+        print(f"the lock window at {e2e.window_geometry(window)}, frame {e2e.frame_extents(window)}, "
+              f"states {e2e.wm_state(window)}, {e2e.map_state(window)}")
+        raise
     return window
 
 
