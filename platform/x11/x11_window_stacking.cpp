@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -27,6 +28,7 @@ constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr std::uint32_t kIconicState = 3;  // WM_STATE
+constexpr int kRemapCheckMs = 20;
 
 // The 32-bit items of a property reply (none when it is missing or of another format).
 std::vector<std::uint32_t> items(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
@@ -262,14 +264,17 @@ void X11WindowStacking::raiseToTop(std::uintptr_t window) {
   const View v = look(id);
   if (v.showingDesktop) sendToRoot(root_, a.showingDesktop, 0);
   if (!v.viewable) {
-    if (!v.managed) {
-      // Unmapped by someone else: the window manager forgot it. It takes these states from
-      // the window when it manages it again.
+    if (!v.iconic) {
+      // Unmapped by someone else: the window manager forgets it (or is about to). It takes
+      // these states from the window when it manages it again.
       const std::uint32_t states[] = {a.above};
       xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32, 1, states);
       xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, a.desktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
     }
     xcb_map_window(connection_, id);  // also takes a minimised window out of its icon
+    // The window manager takes a moment to manage it again, and may place it as it likes
+    // without the toolkit noticing: look again shortly after.
+    QTimer::singleShot(kRemapCheckMs, &context_, [this] { changed(); });
   }
   if (v.managed) {
     if (contains(v.states, a.hidden) || v.iconic) sendToRoot(id, a.state, kStateRemove, a.hidden);
