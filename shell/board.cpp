@@ -65,7 +65,8 @@ Board::Board(effects::Player& player, BoardServices services)
     if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
   });
   idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking,
-                                                     *services_.placement, *services_.inputGrab);
+                                                     *services_.placement, *services_.inputGrab,
+                                                     *services_.screenAreas);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
   notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement);

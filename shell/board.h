@@ -18,6 +18,7 @@
 #include "platform/output_devices.h"
 #include "platform/process_snapshot.h"
 #include "platform/program_files.h"
+#include "platform/screen_areas.h"
 #include "platform/sound_server_modules.h"
 #include "platform/tray_host.h"
 #include "platform/url_opener.h"
@@ -64,6 +65,7 @@ struct BoardServices {
   platform::TrayHost* trayHost = nullptr;            // whether 隐藏 can hide to the tray
   platform::WindowStacking* stacking = nullptr;      // the idle lock's cover
   platform::InputGrab* inputGrab = nullptr;          // keyboard and pointer held by the cover
+  platform::ScreenAreas* screenAreas = nullptr;      // the screens the cover covers
   std::function<void()> leaveEventLoop = {};         // an orderly end asked by the system
   platform::UrlOpener* urls = nullptr;               // 广告1, 广告2
   platform::ExecutableFiles* executables = nullptr;  // 录音软件1: writing the recorder

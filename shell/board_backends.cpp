@@ -22,6 +22,7 @@
 #include "platform/x11/qt_xcb.h"
 #include "platform/x11/x11_global_hotkeys.h"
 #include "platform/x11/x11_input_grab.h"
+#include "platform/x11/x11_screen_areas.h"
 #include "platform/x11/x11_tray_host.h"
 #include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_placement.h"
@@ -85,6 +86,7 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.placement, [] { return std::make_unique<platform::X11WindowPlacement>(); });
   fill(s.stacking, [] { return std::make_unique<platform::X11WindowStacking>(); });
   fill(s.inputGrab, [] { return std::make_unique<platform::X11InputGrab>(); });
+  fill(s.screenAreas, [] { return std::make_unique<platform::X11ScreenAreas>(); });
   fill(s.soundModules, [] { return std::make_unique<platform::PulseModules>(); });
   fill(s.urls, [] { return std::make_unique<platform::QtUrlOpener>(); });
   fill(s.executables, [] { return std::make_unique<platform::PosixExecutableFiles>(); });

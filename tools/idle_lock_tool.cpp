@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,10 @@ WindowRect windowRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.heigh
 class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockControls {
  public:
   Session(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking,
-          platform::InputGrab& input)
+          platform::InputGrab& input, platform::ScreenAreas& areas)
       : stacking_(stacking),
         input_(input),
+        areas_(areas),
         lock_(*this, messages, settings, [this](std::function<void()> work, std::function<void()> done) {
           inBackground(std::move(work), std::move(done));
         }) {
@@ -101,17 +103,31 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
   }
   void setTopmost() override {
     window_->setTopmost();
+    // The window manager raises the program's other windows with the lock window (one
+    // group): the other screens' covers go up after it. They do not overlap.
+    stacking_.raiseToTop(window_->winId());
     for (const QPointer<ui::ScreenCover>& cover : covers_) stacking_.raiseToTop(cover->winId());
-    stacking_.raiseToTop(window_->winId());  // the window with the entry lies on top
   }
   WindowRect rect() override { return windowRect(window_->frameGeometry()); }
   void setRect(const WindowRect& r) override { window_->setGeometry(r.left, r.top, r.width, r.height); }
+  // The toolkit's screens, the primary one first; or the window system's own list where it
+  // knows more screens (then the one that holds the primary screen's corner first).
   std::vector<WindowRect> screens() override {
     std::vector<WindowRect> rects;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (primary) rects.push_back(windowRect(primary->geometry()));
     for (const QScreen* screen : QGuiApplication::screens()) {
       if (screen != primary) rects.push_back(windowRect(screen->geometry()));
+    }
+    const std::vector<platform::ScreenArea> areas = areas_.areas();
+    if (areas.size() > rects.size()) {
+      const QPoint corner = primary ? primary->geometry().topLeft() : QPoint();
+      rects.clear();
+      for (const platform::ScreenArea& a : areas) rects.push_back({a.left, a.top, a.width, a.height});
+      const auto first = std::find_if(rects.begin(), rects.end(), [corner](const WindowRect& r) {
+        return QRect(r.left, r.top, r.width, r.height).contains(corner);
+      });
+      if (first != rects.end()) std::rotate(rects.begin(), first, first + 1);
     }
     if (rects.empty()) rects.push_back(rect());
     return rects;
@@ -163,6 +179,7 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
 
   platform::WindowStacking& stacking_;
   platform::InputGrab& input_;
+  platform::ScreenAreas& areas_;
   IdleLock lock_;
   ui::IdleLockWindow* window_ = nullptr;
   std::vector<QPointer<ui::ScreenCover>> covers_;
@@ -174,8 +191,13 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
 
 IdleLockTool::IdleLockTool(platform::MessageBox& messages, settings::Store& settings,
                            platform::WindowStacking& stacking, platform::WindowPlacement& placement,
-                           platform::InputGrab& input)
-    : messages_(messages), settings_(settings), stacking_(stacking), placement_(placement), input_(input) {}
+                           platform::InputGrab& input, platform::ScreenAreas& screens)
+    : messages_(messages),
+      settings_(settings),
+      stacking_(stacking),
+      placement_(placement),
+      input_(input),
+      screens_(screens) {}
 
 IdleLockTool::~IdleLockTool() { delete window_.data(); }
 
@@ -188,7 +210,7 @@ void IdleLockTool::open() {
     window_->bringForward();
     return;
   }
-  auto* session = new Session(messages_, settings_, stacking_, input_);
+  auto* session = new Session(messages_, settings_, stacking_, input_, screens_);
   auto* window = new ui::IdleLockWindow(*session, placement_);
   session->attach(window);
   session_ = session;

@@ -5,6 +5,7 @@
 
 #include "platform/input_grab.h"
 #include "platform/message_box.h"
+#include "platform/screen_areas.h"
 #include "platform/window_placement.h"
 #include "platform/window_stacking.h"
 #include "settings/settings_store.h"
@@ -15,7 +16,7 @@ namespace qelvo::tools {
 class IdleLockTool {
  public:
   IdleLockTool(platform::MessageBox& messages, settings::Store& settings, platform::WindowStacking& stacking,
-               platform::WindowPlacement& placement, platform::InputGrab& input);
+               platform::WindowPlacement& placement, platform::InputGrab& input, platform::ScreenAreas& screens);
   ~IdleLockTool();
   IdleLockTool(const IdleLockTool&) = delete;
   IdleLockTool& operator=(const IdleLockTool&) = delete;
@@ -34,6 +35,7 @@ class IdleLockTool {
   platform::WindowStacking& stacking_;
   platform::WindowPlacement& placement_;
   platform::InputGrab& input_;
+  platform::ScreenAreas& screens_;
   QPointer<ui::IdleLockWindow> window_;
   class Session;
   Session* session_ = nullptr;

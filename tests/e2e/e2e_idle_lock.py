@@ -52,11 +52,11 @@ def screen_size():
     raise AssertionError("no screen size")
 
 
-def is_cover(window):
-    """At 0, 0 with the screen's size, without a frame."""
+def is_cover(window, place=None):
+    """At 0, 0 with the screen's size (or at `place`, x, y, width, height), without a frame."""
     x, y, w, h = e2e.window_geometry(window)
     extents = e2e.frame_extents(window)
-    return (x, y, w, h) == (0, 0, *screen_size()) and (extents is None or not any(extents))
+    return (x, y, w, h) == (place or (0, 0, *screen_size())) and (extents is None or not any(extents))
 
 
 def stacking():
@@ -65,14 +65,15 @@ def stacking():
     return [int(w.strip(), 16) for w in value.split("#", 1)[-1].split(",") if w.strip().startswith("0x")]
 
 
-def lock_with(board, password):
-    """Opens the lock, types the password twice, locks and waits for the full-screen cover."""
+def lock_with(board, password, place=None):
+    """Opens the lock, types the password twice, locks and waits for the full-screen cover
+    (at `place` where the primary screen is not the whole display)."""
     window = open_lock(board)
     type_into(window, ENTRY, password)
     type_into(window, REPEAT, password)
     e2e.click(window, *LOCK)
     try:
-        e2e.wait_for(lambda: is_cover(window), 5, what="the full-screen cover")
+        e2e.wait_for(lambda: is_cover(window, place), 5, what="the full-screen cover")
     except AssertionError:
         print(f"the lock window at {e2e.window_geometry(window)}, frame {e2e.frame_extents(window)}, "
               f"states {e2e.wm_state(window)}, {e2e.map_state(window)}")

@@ -54,18 +54,29 @@ def cover(board_window, other):
                what="the other window over the board and active")
 
 
+# Two monitors side by side, each 1280 × 1024: the heads of one X screen, as Xinerama shows
+# them (Xephyr, nested in the session's display, which Xvfb cannot lay out so).
+TWO_SCREENS = [(0, 0, 1280, 1024), (1280, 0, 1280, 1024)]
+
+
 class PrivateDisplay:
     """An X server with a window manager of the test's own, which the test script and every
     program it starts use from start() on (DISPLAY is switched for the whole script). A tray
-    host can be started and ended at will."""
+    host can be started and ended at will. With two_screens, the display has the two monitors
+    of TWO_SCREENS."""
 
-    def __init__(self):
+    def __init__(self, two_screens=False):
         self.procs = {}
+        self.two_screens = two_screens
 
     def start(self, timeout=10):
         read_end, write_end = os.pipe()
+        if self.two_screens:
+            server = ["Xephyr", "+xinerama", "-screen", "1280x1024x24", "-origin", "1280,0", "-screen", "1280x1024x24"]
+        else:
+            server = ["Xvfb", "-screen", "0", "1280x1024x24"]
         self.procs["xvfb"] = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            server + ["-displayfd", str(write_end), "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

@@ -12,6 +12,7 @@
 #include "tests/fakes/fake_sound_server_modules.h"
 #include "tests/fakes/fake_input_grab.h"
 #include "tests/fakes/fake_window_stacking.h"
+#include "tests/fakes/fixed_screen_areas.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/fakes/recording_player.h"
@@ -46,6 +47,7 @@ class BoardFakes {
             .soundModules = &modules,
             .stacking = &stacking,
             .inputGrab = &input,
+            .screenAreas = &areas,
             .urls = &urls,
             .executables = &files,
             .programs = &files};
@@ -63,6 +65,7 @@ class BoardFakes {
   fakes::FakeSoundServerModules modules;
   fakes::FakeWindowStacking stacking;
   fakes::FakeInputGrab input;
+  fakes::FixedScreenAreas areas;
   fakes::RecordingUrlOpener urls;
   fakes::RecordingProgramFiles files;
   std::vector<int> endCodes;

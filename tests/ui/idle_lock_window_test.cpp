@@ -23,6 +23,7 @@
 #include "tests/fakes/fake_output_devices.h"
 #include "tests/fakes/fake_input_grab.h"
 #include "tests/fakes/fake_window_stacking.h"
+#include "tests/fakes/fixed_screen_areas.h"
 #include "tests/fakes/fixed_process_snapshot.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/fakes/recording_player.h"
@@ -101,8 +102,9 @@ class IdleLockTest : public ::testing::Test {
   fakes::FakeWindowStacking stacking;
   platform::QtWindowPlacement placement;
   fakes::FakeInputGrab input;
+  fakes::FixedScreenAreas areas;
   std::unique_ptr<tools::IdleLockTool> tool =
-      std::make_unique<tools::IdleLockTool>(messages, settings, stacking, placement, input);
+      std::make_unique<tools::IdleLockTool>(messages, settings, stacking, placement, input, areas);
 };
 
 TEST_F(IdleLockTest, DialogAsLaidOut) {
@@ -250,6 +252,31 @@ TEST_F(IdleLockTest, CoverTakesBackTheScreenAndTheTopWithinATick) {
   EXPECT_GT(stacking.queries, queries);
   EXPECT_EQ(stacking.raises.size(), 2u);
   EXPECT_EQ(w.frameGeometry(), screen());
+}
+
+// Where the window system knows more screens than the toolkit, each one gets a cover: the
+// window itself on the one of the primary screen, plain covers on the others, kept on top
+// together; they go with the cover.
+TEST_F(IdleLockTest, EveryScreenIsCovered) {
+  const QRect primary = screen();
+  areas.list = {{primary.right() + 1, 0, 800, 600}, {primary.x(), primary.y(), primary.width(), primary.height()}};
+  lockWith(QStringLiteral("abc"));
+  QTRY_COMPARE_WITH_TIMEOUT(window().frameGeometry(), primary, 200);
+  const std::vector<QWidget*> others = tool->otherCovers();
+  ASSERT_EQ(others.size(), 1u);
+  QTRY_COMPARE_WITH_TIMEOUT(others[0]->frameGeometry(), QRect(primary.right() + 1, 0, 800, 600), 200);
+  EXPECT_TRUE(others[0]->isVisible());
+  EXPECT_TRUE(others[0]->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(stacking.group, (std::vector<std::uintptr_t>{window().winId(), others[0]->winId()}));
+  stacking.cover(others[0]->winId());  // another window above the second screen's cover
+  QTRY_VERIFY_WITH_TIMEOUT(!stacking.covered, 50);
+
+  // A screen goes: its cover goes with it.
+  areas.list.erase(areas.list.begin());
+  stacking.cover(window().winId());
+  QTRY_VERIFY_WITH_TIMEOUT(tool->otherCovers().empty(), 1200);
+  QPointer<QWidget> second = others[0];
+  QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 200);
 }
 
 TEST_F(IdleLockTest, UnlockShowsTheErrorUntilTheRightPasswordThenReopensAsNew) {

@@ -20,7 +20,8 @@
 // with the screen's size and the topmost window of the window manager's stacking list, or
 // "restored never" after 2 s. When COVER is never seen out of place for 300 ms (it was back
 // before the probe could see the change), it prints "changed never" and "restored unseen".
-// With a geometry X,Y,W,H after COVER ("COVER@X,Y,W,H") that is the place it must be at.
+// With a geometry X,Y,W,H after COVER ("COVER@X,Y,W,H") that is the place it must be at;
+// windows named after it with "+" ("COVER+ID…") may lie above it (the covers of other screens).
 // Times are milliseconds since the request was sent, on this process's monotonic clock.
 #include <xcb/xcb.h>
 
@@ -77,7 +78,8 @@ bool has(const std::vector<uint32_t>& list, uint32_t item) {
 }
 
 // In view, in place and on top.
-bool inPlace(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t cover, const Place& place, const Atoms& a) {
+bool inPlace(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t cover, const Place& place, const Atoms& a,
+             const std::vector<uint32_t>& group) {
   bool ok = false;
   auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, cover), nullptr);
   auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, cover), nullptr);
@@ -95,7 +97,9 @@ bool inPlace(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t cover, cons
   const auto showing = items(c, screen->root, a.showing, XCB_ATOM_CARDINAL);
   const auto list = items(c, screen->root, a.stacking, XCB_ATOM_WINDOW);
   return has(states, a.above) && !has(states, a.hidden) && !has(states, a.below) && (wm.empty() || wm[0] == 1) &&
-         (showing.empty() || showing[0] == 0) && !list.empty() && list.back() == cover;
+         (showing.empty() || showing[0] == 0) && has(list, cover) &&
+         std::all_of(std::find(list.begin(), list.end(), cover) + 1, list.end(),
+                     [&group](uint32_t w) { return has(group, w); });
 }
 
 void toRoot(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w, xcb_atom_t type, uint32_t d0, uint32_t d1 = 0,
@@ -135,6 +139,8 @@ int main(int argc, char** argv) {
   char* rest = nullptr;
   const auto cover = static_cast<xcb_window_t>(std::strtoul(argv[1], &rest, 0));
   Place place{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+  std::vector<uint32_t> group;
+  while (rest && *rest == '+') group.push_back(static_cast<uint32_t>(std::strtoul(rest + 1, &rest, 0)));
   if (rest && *rest == '@') std::sscanf(rest + 1, "%d,%d,%d,%d", &place.x, &place.y, &place.width, &place.height);
   const Atoms a = atoms(c);
   const std::string action = argv[2];
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
   bool changed = action == "check";
   double changedAt = 0;
   while (msSince(sent) < 2000) {
-    const bool ok = inPlace(c, screen, cover, place, a);
+    const bool ok = inPlace(c, screen, cover, place, a, group);
     const double now = msSince(sent);
     if (!changed && !ok) {
       changed = true;
