@@ -272,10 +272,10 @@ TEST_F(IdleLockTest, EveryScreenIsCovered) {
   QTRY_VERIFY_WITH_TIMEOUT(!stacking.covered, 50);
 
   // A screen goes: its cover goes with it.
+  QPointer<QWidget> second = others[0];
   areas.list.erase(areas.list.begin());
   stacking.cover(window().winId());
   QTRY_VERIFY_WITH_TIMEOUT(tool->otherCovers().empty(), 1200);
-  QPointer<QWidget> second = others[0];
   QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 200);
 }
 
