@@ -25,12 +25,20 @@ struct FileBytes {
 
 FileBytes readFile(const std::string& path) {
   FileBytes file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // Only a regular file is opened: opening a FIFO waits for a writer, a device may do
+  // anything. Non-blocking, so that whatever takes the name's place before the open cannot
+  // hold it either; fstat then looks at what was opened.
+  if (::stat(path.c_str(), &file.info) != 0) {
     file.state = errno == ENOENT ? FileBytes::State::Missing : FileBytes::State::Unusable;
     return file;
   }
   file.state = FileBytes::State::Unusable;
+  if (!S_ISREG(file.info.st_mode)) return file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) file.state = FileBytes::State::Missing;
+    return file;
+  }
   if (::fstat(fd, &file.info) == 0 && S_ISREG(file.info.st_mode)) {
     char buffer[65536];
     for (;;) {

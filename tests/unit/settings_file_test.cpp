@@ -2,13 +2,16 @@
 // failures that must leave a file as it was.
 #include "settings/settings_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,6 +326,32 @@ TEST(SettingsFile, FailedWritesLeaveEverythingAsItWas) {
     writeValue(path, "a", "k\xC0\x80", "v");
     EXPECT_EQ(fileBytes(path), old);
   }
+}
+
+// Other things than files under the settings file's name: read as no file, never waited on
+// (a FIFO holds open() until a writer comes), left as they are by a write.
+TEST(SettingsFile, WhatIsNoRegularFileReadsAsMissingAtOnce) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, dir.file("link-to-fifo"));
+  for (const std::string name : {"fifo", "link-to-fifo"}) {
+    const std::string path = dir.file(name);
+    auto reading = std::async(std::launch::async, [&] {
+      const std::string value = readValue(path, "记事本", "内容");
+      writeValue(path, "记事本", "内容", "x");
+      return value;
+    });
+    if (reading.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      // Let the blocked reader go before failing.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      FAIL() << name << ": the read waits on the FIFO";
+    }
+    EXPECT_EQ(reading.get(), "") << name;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << name << ": a write replaced the FIFO";
+  }
+  EXPECT_EQ(folderEntries(dir.path()).size(), std::string("fifo link-to-fifo ").size());
 }
 
 }  // namespace
