@@ -14,8 +14,10 @@ class WindowManager {
   virtual ~WindowManager() = default;
 
   // Asks for a small tool window: the fewest window actions the window manager offers such a
-  // window (on X11 the utility type, which takes full screen away). Call before the window is
-  // shown; the request holds for every native window the toolkit makes for it later.
+  // window (on X11 the utility type, which takes full screen away), standing on its own, so
+  // that it is not kept above the program's other windows (on X11 a window group of its own:
+  // a window manager keeps a utility window above the rest of its group). Call before the
+  // window is shown; the request holds for every native window the toolkit makes for it later.
   virtual void askForToolWindow(WindowId window) = 0;
   // Whether the window manager keeps the window above others now; empty when that cannot be
   // told (no window manager that keeps the state).

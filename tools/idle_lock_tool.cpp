@@ -1,7 +1,9 @@
 #include "tools/idle_lock_tool.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -189,6 +191,37 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
   QThreadPool workers_;  // goes first: waits for a check still running
 };
 
+namespace {
+
+// 挂机工具1 opens the window on the press of the button. The release that follows is a later
+// use of the board, so a window manager that keeps a window from taking the focus away from
+// the one last used leaves the new window behind the board. Once the button is up, the
+// window asks again to come to the front.
+class ForwardAfterRelease : public QObject {
+ public:
+  explicit ForwardAfterRelease(ui::IdleLockWindow* window) : QObject(window), window_(window) {
+    qApp->installEventFilter(this);
+  }
+
+ private:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
+      qApp->removeEventFilter(this);
+      // After the release is handled: the request then carries its time.
+      QTimer::singleShot(0, window_, [window = window_] {
+        if (window) window->bringForward();
+      });
+      deleteLater();
+    }
+    return false;
+  }
+
+  QPointer<ui::IdleLockWindow> window_;
+};
+
+}  // namespace
+
+
 IdleLockTool::IdleLockTool(platform::MessageBox& messages, settings::Store& settings,
                            platform::WindowStacking& stacking, platform::WindowPlacement& placement,
                            platform::InputGrab& input, platform::ScreenAreas& screens)
@@ -221,6 +254,7 @@ void IdleLockTool::open() {
   window_ = window;
   window->raiseCreated();
   window->showCentred();
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) new ForwardAfterRelease(window);
 }
 
 }  // namespace qelvo::tools

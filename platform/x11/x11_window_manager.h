@@ -26,6 +26,8 @@ class X11WindowManager : public WindowManager, private QAbstractNativeEventFilte
  private:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
   bool supported(xcb_atom_t atom);
+  void watchEvents();
+  void leadOwnGroup(xcb_window_t window);
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
