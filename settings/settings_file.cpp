@@ -57,9 +57,9 @@ std::string readValue(const std::string& path, const std::string& section, const
   return IniFiles(platform::ansiText(), platform::localFiles()).readValue(path, section, key);
 }
 
-void writeValue(const std::string& path, const std::string& section, const std::string& key,
+bool writeValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value) {
-  IniFiles(platform::ansiText(), platform::localFiles()).writeValue(path, section, key, value);
+  return IniFiles(platform::ansiText(), platform::localFiles()).writeValue(path, section, key, value);
 }
 
 std::string IniFiles::readValue(const std::string& path, const std::string& section, const std::string& key) {
@@ -83,20 +83,20 @@ std::string IniFiles::readValue(const std::string& path, const std::string& sect
   return value ? text.toUtf8(*value) : std::string();
 }
 
-void IniFiles::writeValue(const std::string& path, const std::string& section, const std::string& key,
+bool IniFiles::writeValue(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& value) {
   const std::string_view p = skipLeading(cText(path));
   const std::string_view s = skipLeading(cText(section));
   const std::string_view k = skipLeading(cText(key));
   if (p.empty() || s.empty() || k.empty()) {
     qCInfo(lcSettings, "not stored: empty path, section or key");
-    return;
+    return false;
   }
   const platform::FileAccess::Contents file = files_.read(std::string(p));
   using State = platform::FileAccess::Contents::State;
   if (file.state == State::Unusable) {
     qCInfo(lcSettings, "not stored: %.*s cannot be read or is no file", int(p.size()), p.data());
-    return;
+    return false;
   }
   platform::AnsiText& text = text_;
   const ini::LeadByte lead = [&text](unsigned char b) { return text.isLeadByte(b); };
@@ -106,18 +106,18 @@ void IniFiles::writeValue(const std::string& path, const std::string& section, c
   const std::optional<std::string> fileValue = text.fromUtf8Exact(cText(value));
   if (!fileSection || !fileKey || !fileValue) {
     qCInfo(lcSettings, "not stored: the section, the key or the value is not UTF-8 text");
-    return;
+    return false;
   }
   const std::optional<std::string> changed = ini::withValue(file.bytes, *fileSection, *fileKey, *fileValue, lead);
   if (!changed) {
     const std::string_view sv = shown(s), kv = shown(k);
     qCInfo(lcSettings, "not stored: [%.*s] %.*s cannot be written as one INI line", int(sv.size()), sv.data(),
            int(kv.size()), kv.data());
-    return;
+    return false;
   }
-  if (file.state == State::Read && *changed == file.bytes) return;
+  if (file.state == State::Read && *changed == file.bytes) return true;
   switch (files_.replace(std::string(p), *changed)) {
-    case platform::FileAccess::Replaced::Done: break;
+    case platform::FileAccess::Replaced::Done: return true;
     case platform::FileAccess::Replaced::ReadOnly:
       qCInfo(lcSettings, "not stored: %.*s is read-only", int(p.size()), p.data());
       break;
@@ -126,14 +126,15 @@ void IniFiles::writeValue(const std::string& path, const std::string& section, c
              p.data());
       break;
   }
+  return false;
 }
 
 std::string readSetting(const std::string& section, const std::string& key) {
   return readValue(settingsPath(), section, key);
 }
 
-void writeSetting(const std::string& section, const std::string& key, const std::string& value) {
-  writeValue(settingsPath(), section, key, value);
+bool writeSetting(const std::string& section, const std::string& key, const std::string& value) {
+  return writeValue(settingsPath(), section, key, value);
 }
 
 }  // namespace qelvo::settings

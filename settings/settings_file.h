@@ -32,10 +32,10 @@ std::string readValue(const std::string& path, const std::string& section, const
 // Stores `value` under [section] key, creating the file and the section when missing and
 // replacing an existing value; every other line of the file stays as it was. The file is
 // replaced as a whole (a new file in the same folder renamed over it), so it is never left
-// half written. Failures are silent and leave the file as it was: a folder that cannot be
-// written, a file that cannot be read or written (a read-only file among them), a value
-// that cannot be held on one line.
-void writeValue(const std::string& path, const std::string& section, const std::string& key,
+// half written. Failures leave the file as it was and are only logged: a folder that cannot
+// be written, a file that cannot be read or written (a read-only file among them), a value
+// that cannot be held on one line. True when the file holds the value afterwards.
+bool writeValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value);
 
 // readValue and writeValue through given text and file services (the free functions above
@@ -45,7 +45,7 @@ class IniFiles {
   IniFiles(platform::AnsiText& text, platform::FileAccess& files) : text_(text), files_(files) {}
 
   std::string readValue(const std::string& path, const std::string& section, const std::string& key);
-  void writeValue(const std::string& path, const std::string& section, const std::string& key,
+  bool writeValue(const std::string& path, const std::string& section, const std::string& key,
                   const std::string& value);
 
  private:
@@ -55,6 +55,6 @@ class IniFiles {
 
 // readValue / writeValue on settingsPath().
 std::string readSetting(const std::string& section, const std::string& key);
-void writeSetting(const std::string& section, const std::string& key, const std::string& value);
+bool writeSetting(const std::string& section, const std::string& key, const std::string& value);
 
 }  // namespace qelvo::settings

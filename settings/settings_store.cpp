@@ -12,8 +12,8 @@ std::string FileStore::read(const std::string& section, const std::string& key) 
   return readValue(path_(), section, key);
 }
 
-void FileStore::write(const std::string& section, const std::string& key, const std::string& value) {
-  writeValue(path_(), section, key, value);
+bool FileStore::write(const std::string& section, const std::string& key, const std::string& value) {
+  return writeValue(path_(), section, key, value);
 }
 
 }  // namespace qelvo::settings

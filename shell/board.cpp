@@ -69,7 +69,7 @@ Board::Board(effects::Player& player, BoardServices services)
                                                      *services_.screenAreas);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_);
-  notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement);
+  notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement, *services_.messages);
   links_ = std::make_unique<tools::Links>(*services_.urls);
   recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
                                                         *services_.executables, *services_.programs);

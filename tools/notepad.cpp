@@ -1,12 +1,14 @@
 #include "tools/notepad.h"
 
 #include "tools/note_text.h"
+#include "tools/tools_log.h"
 #include "ui/notepad_window_layout.h"
 
 namespace qelvo::tools {
 
-Notepad::Notepad(settings::Store& settings, platform::WindowPlacement& placement, QObject* parent)
-    : QObject(parent), settings_(settings), placement_(placement) {
+Notepad::Notepad(settings::Store& settings, platform::WindowPlacement& placement, platform::MessageBox& messages,
+                 QObject* parent)
+    : QObject(parent), settings_(settings), placement_(placement), messages_(messages) {
   saveTimer_.setSingleShot(true);
   saveTimer_.setInterval(kSaveDelayMs);
   connect(&saveTimer_, &QTimer::timeout, this, [this] {
@@ -23,6 +25,7 @@ void Notepad::open() {
   }
   auto* window = new ui::NotepadWindow(*this, placement_);
   window_ = window;
+  toldUnstored_.reset();
   window->raiseCreated();
   // Started by the first edit after a save, not restarted by later ones: typing without a
   // pause is saved too.
@@ -42,9 +45,25 @@ void Notepad::loadNote(ui::NotepadWindow& window) {
   window.setText(QString::fromStdString(editNote(stored)));
 }
 
-void Notepad::saveNote(ui::NotepadWindow& window) {
+bool Notepad::store(ui::NotepadWindow& window) {
   saveTimer_.stop();
-  settings_.set(settings::keys::kNote, storedNote(window.text().toStdString()));
+  if (settings_.set(settings::keys::kNote, storedNote(window.text().toStdString()))) return true;
+  qCInfo(lcTools, "记事本: the note could not be stored in the settings file");
+  return false;
 }
+
+bool Notepad::storeBeforeClosing(ui::NotepadWindow& window) {
+  if (store(window)) return true;
+  const QString text = window.text();
+  if (toldUnstored_ == text) {
+    qCInfo(lcTools, "记事本: closed again after the warning; the note was not stored");
+    return true;
+  }
+  toldUnstored_ = text;
+  messages_.show(kNoteNotStoredText, kNoteNotStoredTitle);
+  return false;
+}
+
+void Notepad::saveNote(ui::NotepadWindow& window) { store(window); }
 
 }  // namespace qelvo::tools

@@ -1,6 +1,6 @@
 #pragma once
-// What the tools do without telling the host (the recorder not written or not started). Off
-// by default (QT_LOGGING_RULES="qelvo.tools=true").
+// What the tools do without telling the host (a note not stored, the recorder not written or
+// not started). Off by default (QT_LOGGING_RULES="qelvo.tools=true").
 #include <QLoggingCategory>
 
 namespace qelvo::tools {

@@ -1,6 +1,7 @@
 #include "ui/notepad_window.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -9,6 +10,7 @@
 #include "ui/board_look.h"
 #include "ui/cursors.h"
 #include "ui/notepad_window_layout.h"
+#include "ui/pictures.h"
 
 namespace qelvo::ui {
 namespace {
@@ -32,6 +34,7 @@ NotepadWindow::NotepadWindow(NotepadHandlers& handlers, platform::WindowPlacemen
   setObjectName(QStringLiteral("记事本窗口"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(notepad_layout::kTitle));
+  setWindowIcon(pictures::programIcon());
   setCursor(cursorFor(CursorKind::Arrow));
   setFixedSize(notepad_layout::kDefaultClientWidth, notepad_layout::kDefaultClientHeight);
   QPalette palette = this->palette();
@@ -49,24 +52,49 @@ NotepadWindow::~NotepadWindow() {
 void NotepadWindow::buildControls() {
   const Controls controls = ui::buildControls(*this, notepad_layout::controls(), boardLook());
   noteBox_ = controls.find<QPlainTextEdit>(notepad_layout::kNoteBox);
+  noteBox_->installEventFilter(this);
+  hideSelection(true);
   fitNoteBox();
   connect(noteBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (!settingText_) emit edited();
   });
 }
 
-void NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
+bool NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
   if (event == notepad_layout::WindowEvent::AboutToBeDestroyed) {
-    if (destroying_) return;  // once, whether by the close box or by the program
+    if (destroying_) return true;  // once, whether by the close box or by the program
     destroying_ = true;
   }
+  bool goOn = true;
   for (const notepad_layout::WindowBinding& binding : notepad_layout::bindings()) {
     if (binding.event != event) continue;
     switch (binding.action) {
       case notepad_layout::NotepadAction::Load: handlers_.loadNote(*this); break;
+      case notepad_layout::NotepadAction::StoreOrKeepOpen: goOn = handlers_.storeBeforeClosing(*this) && goOn; break;
       case notepad_layout::NotepadAction::Save: handlers_.saveNote(*this); break;
     }
   }
+  return goOn;
+}
+
+// The selection is hidden while the box has no focus. The box draws it in the palette's
+// inactive colours then, but a program-wide style sheet (the olive look) gives every state
+// its selection colour: a sheet of the box's own, set while it has no focus, outweighs that.
+void NotepadWindow::hideSelection(bool hidden) {
+  noteBox_->setStyleSheet(hidden ? QStringLiteral("QPlainTextEdit { selection-background-color: #ffffff; "
+                                                  "selection-color: %1; }")
+                                       .arg(noteBox_->palette().color(QPalette::Text).name())
+                                 : QString());
+}
+
+bool NotepadWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == noteBox_) {
+    if (event->type() == QEvent::FocusIn) hideSelection(false);
+    // A context menu borrows the focus: its Copy still shows what it copies.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+      hideSelection(true);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QString NotepadWindow::text() const { return noteBox_->toPlainText(); }
@@ -99,9 +127,13 @@ void NotepadWindow::bringToFront() {
 }
 
 void NotepadWindow::closeEvent(QCloseEvent* event) {
-  // The close box always closes; the window goes once the event has been handled.
+  if (!destroying_ && !raiseEvent(notepad_layout::WindowEvent::CloseRequested)) {
+    event->ignore();
+    return;
+  }
+  // Stored: the window goes once the event has been handled, without storing again.
+  destroying_ = true;
   event->accept();
-  raiseEvent(notepad_layout::WindowEvent::AboutToBeDestroyed);
 }
 
 // The edit box keeps its laid-out place, and grows with a client area larger than it so its

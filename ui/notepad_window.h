@@ -19,6 +19,8 @@ class NotepadHandlers {
  public:
   virtual ~NotepadHandlers() = default;
   virtual void loadNote(NotepadWindow& window) = 0;  // created: translucency and the saved note
+  // The close box: stores the text; false keeps the window open (the text was not stored).
+  virtual bool storeBeforeClosing(NotepadWindow& window) = 0;
   virtual void saveNote(NotepadWindow& window) = 0;  // about to be destroyed: store the text
 };
 
@@ -26,9 +28,10 @@ class NotepadWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A window of its own (no parent), closed by its close box and then deleted.
+  // A window of its own (no parent) with the program's icon, closed by its close box once
+  // its text is stored, and then deleted.
   NotepadWindow(NotepadHandlers& handlers, platform::WindowPlacement& placement);
-  // Raises the about-to-be-destroyed event unless the close box has done so.
+  // Raises the about-to-be-destroyed event unless the close box has stored the text.
   ~NotepadWindow() override;
 
   QString text() const;                // the text of 编辑框1, line breaks as "\n"
@@ -52,11 +55,13 @@ class NotepadWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
-  void raiseEvent(notepad_layout::WindowEvent event);
+  bool raiseEvent(notepad_layout::WindowEvent event);  // false: a handler keeps the window open
   void fitNoteBox();
+  void hideSelection(bool hidden);
 
   NotepadHandlers& handlers_;
   platform::WindowPlacement& placement_;

@@ -17,6 +17,7 @@ std::span<const ControlSpec> controls() {
 std::span<const WindowBinding> bindings() {
   static constexpr auto table = std::to_array<WindowBinding>({
       {WindowEvent::Created, NotepadAction::Load},
+      {WindowEvent::CloseRequested, NotepadAction::StoreOrKeepOpen},
       {WindowEvent::AboutToBeDestroyed, NotepadAction::Save},
   });
   return table;

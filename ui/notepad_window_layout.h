@@ -22,12 +22,14 @@ inline constexpr std::string_view kNoteBox = "编辑框1";
 // The window's events and what they run.
 enum class WindowEvent {
   Created,             // the window and 编辑框1 exist
-  AboutToBeDestroyed,  // after the close box, before the controls go
+  CloseRequested,      // the close box (or the window manager's close)
+  AboutToBeDestroyed,  // the program takes the window down, before the controls go
 };
 
 enum class NotepadAction {
-  Load,  // translucency, then the saved note into 编辑框1
-  Save,  // the text of 编辑框1 into the settings
+  Load,            // translucency, then the saved note into 编辑框1
+  StoreOrKeepOpen, // the text of 编辑框1 into the settings; the window stays open when it could not be stored
+  Save,            // the text of 编辑框1 into the settings
 };
 
 struct WindowBinding {

@@ -16,9 +16,11 @@ class MemorySettings : public settings::Store {
     const auto found = values.find({section, key});
     return found == values.end() ? std::string() : found->second;
   }
-  void write(const std::string& section, const std::string& key, const std::string& value) override {
+  bool write(const std::string& section, const std::string& key, const std::string& value) override {
     writes.push_back({section, key, value});
-    if (!refuseWrites) values[{section, key}] = value;
+    if (refuseWrites) return false;
+    values[{section, key}] = value;
+    return true;
   }
 
   struct Write {

@@ -6,23 +6,30 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/linux/gb18030_text.h"
 #include "platform/qt/qt_window_placement.h"
 #include "settings/settings_store.h"
 #include "tests/fakes/memory_settings.h"
+#include "tests/fakes/recording_message_box.h"
 #include "tests/unit/file_helpers.h"
 #include "ui/notepad_window.h"
 #include "ui/notepad_window_layout.h"
+#include "ui/olive_look.h"
+#include "ui/pictures.h"
 
 namespace qelvo::testing {
 namespace {
@@ -81,7 +88,8 @@ class NotepadTest : public ::testing::Test {
 
   platform::QtWindowPlacement placement;
   fakes::MemorySettings store;
-  tools::Notepad notepad{store, placement};
+  fakes::RecordingMessageBox messages;
+  tools::Notepad notepad{store, placement, messages};
 };
 
 TEST_F(NotepadTest, OpeningTwiceKeepsOneWindowAndItsUnsavedText) {
@@ -148,7 +156,7 @@ TEST_F(NotepadTest, TheProgramDestroyingTheWindowSavesItOnce) {
   const std::size_t writes = store.writes.size();
   {
     fakes::MemorySettings other;
-    auto own = std::make_unique<tools::Notepad>(other, placement);
+    auto own = std::make_unique<tools::Notepad>(other, placement, messages);
     own->open();
     ASSERT_NE(own->window(), nullptr);
     type(*own->window(), QStringLiteral("关机前"));
@@ -167,7 +175,8 @@ class NotepadFileTest : public ::testing::Test {
   TempDir dir;
   platform::QtWindowPlacement placement;
   settings::FileStore file{[this] { return path(); }};
-  tools::Notepad notepad{file, placement};
+  fakes::RecordingMessageBox messages;
+  tools::Notepad notepad{file, placement, messages};
 };
 
 TEST_F(NotepadFileTest, CloseStoresOneLineAndAnEmptyLineAfterItThenReopenReloadsTheFile) {
@@ -213,9 +222,108 @@ TEST_F(NotepadFileTest, ALongNoteSurvivesWhole) {
   EXPECT_TRUE(bytes.ends_with("\r\n\r\n"));
 }
 
+// Messages of the qelvo.tools category while it lives (switched on).
+class ToolsLog {
+ public:
+  ToolsLog() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qelvo.tools=true"));
+    lines_ = &lines;
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+      if (context.category && std::string(context.category) == "qelvo.tools") lines_->push_back(text.toStdString());
+    });
+  }
+  ~ToolsLog() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+    lines_ = nullptr;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static inline std::vector<std::string>* lines_ = nullptr;
+  QtMessageHandler previous_;
+};
+
+// A settings file that cannot be written (a read-only file, a folder that is gone): the
+// autosave fails without a word (logged), the close box tells the host and keeps the text on
+// screen; closing that same text again closes.
+TEST(NotepadUnstored, ANoteThatCannotBeStoredStaysOpenWithAWarning) {
+  const std::string before = gb("[记事本]\r\n内容=旧的\r\n\r\n");
+  for (const bool readOnlyFile : {true, false}) {
+    SCOPED_TRACE(readOnlyFile ? "read-only file" : "folder gone");
+    TempDir dir;
+    const std::string path = readOnlyFile ? dir.file("配置.ini") : dir.file("gone/配置.ini");
+    if (readOnlyFile) {
+      writeBytes(path, before);
+      ::chmod(path.c_str(), 0444);
+    }
+    const QString old = readOnlyFile ? QStringLiteral("旧的") : QString();
+    settings::FileStore file{[&] { return path; }};
+    fakes::RecordingMessageBox messages;
+    platform::QtWindowPlacement placement;
+    tools::Notepad notepad{file, placement, messages};
+    ToolsLog log;
+    notepad.open();
+    QPointer<ui::NotepadWindow> window = notepad.window();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->text(), old);
+    window->noteBox()->moveCursor(QTextCursor::End);
+    type(*window, QStringLiteral("今晚的嘉宾"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.empty(); }, tools::Notepad::kSaveDelayMs + 1500))
+        << "the autosave's failure is logged";
+    EXPECT_TRUE(messages.messages.empty()) << "the autosave fails silently";
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull()) << "the window stays open";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->text(), old + QStringLiteral("今晚的嘉宾"));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, "提示：");
+    EXPECT_EQ(messages.messages[0].text, "记事本内容保存失败，请先复制保存！");
+
+    // Edited after the warning: warned again. The same text closed again: it goes.
+    type(*window, QStringLiteral("！"));
+    window->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(messages.messages.size(), 2u);
+    closeByCloseBox(window);
+    EXPECT_EQ(messages.messages.size(), 2u);
+    if (readOnlyFile) {
+      EXPECT_EQ(fileBytes(path), before);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+}
+
+TEST_F(NotepadTest, AStoredNoteClosesWithoutAWord) {
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  type(*window, QStringLiteral("好"));
+  closeByCloseBox(window);
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(noteIn(store), "好\r\n");
+
+  // The settings refuse: the program taking the window down cannot keep it, and says nothing.
+  store.refuseWrites = true;
+  window = open();
+  ASSERT_NE(window, nullptr);
+  type(*window, QStringLiteral("丢"));
+  notepad.saveNow();
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(noteIn(store), "好\r\n");
+}
+
 class NotepadWindowTest : public ::testing::Test, public ui::NotepadHandlers {
  protected:
   void loadNote(ui::NotepadWindow&) override { ++loads; }
+  bool storeBeforeClosing(ui::NotepadWindow&) override {
+    ++saves;
+    return true;
+  }
   void saveNote(ui::NotepadWindow&) override { ++saves; }
 
   platform::QtWindowPlacement placement;
@@ -283,6 +391,42 @@ TEST_F(NotepadWindowTest, LaidOutAsAFixedTranslucentWindowWithOneWrappingEditBox
 
   closeByCloseBox(window);
   EXPECT_EQ(saves, 1);
+}
+
+// Whether a picture of the box shows the olive selection colour anywhere.
+bool showsSelection(QPlainTextEdit* box) {
+  const QImage shot = box->viewport()->grab().toImage();
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (shot.pixelColor(x, y) == ui::olive::kSelection) return true;
+    }
+  }
+  return false;
+}
+
+// The program's icon, as the board has; the selection shows only while the box has the
+// focus, also once the olive look is on for the whole program (the idle lock turns it on).
+TEST_F(NotepadWindowTest, CarriesTheProgramIconAndHidesTheSelectionWithoutFocus) {
+  auto* window = new ui::NotepadWindow(*this, placement);
+  window->raiseCreated();
+  window->showCentred();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), ui::pictures::programIcon().pixmap(32).toImage());
+
+  ui::olive::applyOliveLookEverywhere();
+  window->setText(QStringLiteral("选中的主持词 selected words"));
+  QPlainTextEdit* box = window->noteBox();
+  box->selectAll();
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 1000));
+  EXPECT_TRUE(showsSelection(box)) << "with the focus the selection shows";
+  box->clearFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box->hasFocus(); }, 1000));
+  EXPECT_TRUE(box->textCursor().hasSelection());
+  EXPECT_FALSE(showsSelection(box)) << "without the focus the selection is hidden";
+  qApp->setStyleSheet(QString());
+  closeByCloseBox(window);
 }
 
 }  // namespace
