@@ -9,6 +9,7 @@
 
 #include "ui/board_look.h"
 #include "ui/cursors.h"
+#include "ui/note_box.h"
 #include "ui/notepad_window_layout.h"
 #include "ui/pictures.h"
 
@@ -51,7 +52,7 @@ NotepadWindow::~NotepadWindow() {
 
 void NotepadWindow::buildControls() {
   const Controls controls = ui::buildControls(*this, notepad_layout::controls(), boardLook());
-  noteBox_ = controls.find<QPlainTextEdit>(notepad_layout::kNoteBox);
+  noteBox_ = controls.find<NoteBox>(notepad_layout::kNoteBox);
   noteBox_->installEventFilter(this);
   hideSelection(true);
   fitNoteBox();
@@ -97,11 +98,11 @@ bool NotepadWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QString NotepadWindow::text() const { return noteBox_->toPlainText(); }
+QString NotepadWindow::text() const { return noteBox_->text(); }
 
 void NotepadWindow::setText(const QString& text) {
   settingText_ = true;
-  noteBox_->setPlainText(text);
+  noteBox_->setText(text);
   settingText_ = false;
 }
 

@@ -6,9 +6,8 @@
 #include <QWidget>
 
 #include "platform/window_placement.h"
+#include "ui/note_box.h"
 #include "ui/notepad_window_layout.h"
-
-class QPlainTextEdit;
 
 namespace qelvo::ui {
 
@@ -37,7 +36,7 @@ class NotepadWindow : public QWidget {
   QString text() const;                // the text of 编辑框1, line breaks as "\n"
   void setText(const QString& text);   // the whole text; does not count as an edit
   void setOpacity(int alpha);          // constant alpha of the whole window, 0 … 255
-  QPlainTextEdit* noteBox() const { return noteBox_; }
+  NoteBox* noteBox() const { return noteBox_; }
 
   // Raises the created event (编辑框1 exists).
   void raiseCreated();
@@ -65,7 +64,7 @@ class NotepadWindow : public QWidget {
 
   NotepadHandlers& handlers_;
   platform::WindowPlacement& placement_;
-  QPlainTextEdit* noteBox_ = nullptr;
+  NoteBox* noteBox_ = nullptr;
   bool destroying_ = false;
   bool settingText_ = false;
   bool dragging_ = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/image_button.h"
+#include "ui/note_box.h"
 #include "ui/page_container.h"
 #include "ui/transparent_label.h"
 
@@ -80,7 +81,7 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent, const ControlLook&
       return edit;
     }
     case ControlKind::TextArea: {
-      auto* edit = new QPlainTextEdit(parent);
+      auto* edit = new NoteBox(parent);
       edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -113,6 +114,26 @@ TEST_F(NotepadTest, OpeningTwiceKeepsOneWindowAndItsUnsavedText) {
   EXPECT_EQ(open(), window);
   EXPECT_FALSE(window->isMinimized());
   EXPECT_EQ(store.reads, 1);
+}
+
+// A stored note of one long line (a pasted text) opens whole, and the box holds it as
+// paragraphs of a few thousand characters, which a key relays quickly; a key at its end is
+// stored with it.
+TEST_F(NotepadTest, ANoteOfOneLongLineOpensWholeInShortParagraphs) {
+  std::string line;
+  while (line.size() < 1024 * 1024) line += "主持词嘉宾名单abcdefgh";
+  store.values[{"记事本", "内容"}] = line;
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->text() == QString::fromStdString(line));
+  int longest = 0;
+  for (QTextBlock b = window->noteBox()->document()->begin(); b.isValid(); b = b.next())
+    longest = std::max(longest, b.length() - 1);
+  EXPECT_LE(longest, 8192);
+  window->noteBox()->moveCursor(QTextCursor::End);
+  type(*window, QStringLiteral("末"));
+  notepad.saveNow();
+  EXPECT_EQ(noteIn(store), line + "末\r\n");
 }
 
 TEST_F(NotepadTest, NothingStoredOpensEmpty) {

@@ -1,0 +1,239 @@
+#include "ui/note_box.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <vector>
+
+namespace qelvo::ui {
+namespace {
+
+// Set on the block format of a piece that goes on the line of the piece before it.
+constexpr int kContinues = QTextFormat::UserProperty + 1;
+constexpr int kLongestPiece = 2 * NoteBox::kPieceLength;
+
+bool continues(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinues); }
+
+QTextBlockFormat continuation() {
+  QTextBlockFormat format;
+  format.setProperty(kContinues, true);
+  return format;
+}
+
+// Where to end the piece of `line` that starts at `start`: after a blank or a punctuation
+// mark in the second half of a full piece where there is one, so that the lines wrap as they
+// would, else at the full length; never between the two halves of a surrogate pair.
+qsizetype cutAfter(QStringView line, qsizetype start) {
+  const qsizetype full = start + NoteBox::kPieceLength;
+  for (qsizetype i = full; i > start + NoteBox::kPieceLength / 2; --i) {
+    const QChar c = line[i - 1];
+    if (c.isSpace() || c.isPunct()) return i;
+  }
+  return line[full - 1].isHighSurrogate() ? full + 1 : full;
+}
+
+// Where `line` is cut into pieces (offsets of the pieces after the first).
+std::vector<qsizetype> cuts(QStringView line) {
+  std::vector<qsizetype> at;
+  for (qsizetype start = 0; line.size() - start > NoteBox::kPieceLength;) {
+    start = cutAfter(line, start);
+    at.push_back(start);
+  }
+  return at;
+}
+
+// Line breaks as the document makes them: CR LF, CR, LF and the paragraph separator each
+// end a line.
+QString withLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+NoteBox::NoteBox(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(document(), &QTextDocument::contentsChange, this, &NoteBox::pieceChanged);
+}
+
+QString NoteBox::text() const { return textBetween(0, document()->characterCount() - 1); }
+
+QString NoteBox::textBetween(int from, int to) const {
+  QString out;
+  out.reserve(to - from);
+  const QTextBlock first = document()->findBlock(from);
+  for (QTextBlock block = first; block.isValid() && block.position() <= to; block = block.next()) {
+    if (block != first && !continues(block)) out += QLatin1Char('\n');
+    const int start = std::max(from - block.position(), 0);
+    const int end = std::min(to - block.position(), block.length() - 1);
+    if (end > start) out += QStringView(block.text()).mid(start, end - start);
+  }
+  // A line break within a paragraph (Shift+Enter) is a line break of the note.
+  out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return out;
+}
+
+int NoteBox::pieces() const { return document()->blockCount(); }
+
+void NoteBox::setText(const QString& text) {
+  const QString lines = withLineFeeds(text);
+  // The laid-out text, a paragraph per piece, and the paragraphs that continue a line.
+  QString laid;
+  laid.reserve(lines.size() + lines.size() / kPieceLength + 1);
+  std::vector<int> continuing;
+  int block = 0;
+  for (qsizetype start = 0; start <= lines.size();) {
+    qsizetype end = lines.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = lines.size();
+    const QStringView line = QStringView(lines).mid(start, end - start);
+    if (start > 0) laid += QLatin1Char('\n');
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts(line)) {
+      laid += line.mid(from, cut - from);
+      laid += QLatin1Char('\n');
+      continuing.push_back(++block);
+      from = cut;
+    }
+    laid += line.mid(from);
+    ++block;
+    start = end + 1;
+  }
+  cutting_ = true;
+  document()->setUndoRedoEnabled(false);
+  document()->setPlainText(laid);
+  QTextCursor cursor(document());
+  for (const int number : continuing) {
+    cursor.setPosition(document()->findBlockByNumber(number).position());
+    cursor.setBlockFormat(continuation());
+  }
+  document()->setUndoRedoEnabled(true);
+  cutting_ = false;
+  moveCursor(QTextCursor::Start);
+}
+
+// A change by the host: pieces grown too long are cut again, pieces left empty go, once the
+// change is done (both join the change's undo step).
+void NoteBox::pieceChanged(int position, int, int added) {
+  if (cutting_) return;
+  const QTextBlock first = document()->findBlock(position);
+  const QTextBlock last = document()->findBlock(position + added);
+  bool untidy = false;
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    untidy = untidy || b.length() - 1 > kLongestPiece || (continues(b) && b.length() == 1);
+    if (b == last || untidy) break;
+  }
+  if (!untidy) return;
+  const int from = first.position();
+  const int to = last.isValid() ? last.position() + last.length() : document()->characterCount();
+  QMetaObject::invokeMethod(this, [this, from, to] { cutLongPieces(from, to); }, Qt::QueuedConnection);
+}
+
+void NoteBox::cutLongPieces(int from, int to) {
+  QTextDocument* doc = document();
+  from = std::clamp(from, 0, doc->characterCount() - 1);
+  to = std::clamp(to, from, doc->characterCount() - 1);
+  std::vector<QTextBlock> blocks;
+  for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) blocks.push_back(b);
+  cutting_ = true;
+  QTextCursor cursor(doc);
+  cursor.joinPreviousEditBlock();
+  // From the end, so that the positions of the blocks still to do stay as they were.
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+    if (continues(*b) && b->length() == 1) {
+      cursor.setPosition(b->position());
+      cursor.deletePreviousChar();
+      continue;
+    }
+    if (b->length() - 1 <= kLongestPiece) continue;
+    const QString text = b->text();
+    const std::vector<qsizetype> at = cuts(text);
+    for (auto cut = at.rbegin(); cut != at.rend(); ++cut) {
+      cursor.setPosition(b->position() + static_cast<int>(*cut));
+      cursor.insertBlock(continuation());
+    }
+  }
+  cursor.endEditBlock();
+  cutting_ = false;
+}
+
+void NoteBox::keyPressEvent(QKeyEvent* event) {
+  if (isReadOnly()) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A line break the host types is a line of its own, also within a piece that continues
+    // a line.
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return;
+  }
+  // Between two pieces there is no character: Backspace and Delete reach the one beyond.
+  if (!cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
+    if (key == Qt::Key_Backspace) {
+      while (cursor.atBlockStart() && continues(cursor.block())) cursor.movePosition(QTextCursor::PreviousCharacter);
+      setTextCursor(cursor);
+    } else if (key == Qt::Key_Delete) {
+      while (cursor.atBlockEnd() && continues(cursor.block().next())) cursor.movePosition(QTextCursor::NextCharacter);
+      setTextCursor(cursor);
+    }
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* NoteBox::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  auto* data = new QMimeData;
+  data->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+  return data;
+}
+
+bool NoteBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void NoteBox::insertFromMimeData(const QMimeData* source) {
+  if (source->hasText()) insertLines(source->text());
+}
+
+// Pasted or dropped text: its lines go in as lines, each long one in pieces.
+void NoteBox::insertLines(const QString& text) {
+  const QString lines = withLineFeeds(text);
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const int from = cursor.position();
+  cutting_ = true;
+  qsizetype start = 0;
+  for (bool firstLine = true; start <= lines.size(); firstLine = false) {
+    qsizetype end = lines.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = lines.size();
+    const QStringView line = QStringView(lines).mid(start, end - start);
+    if (!firstLine) cursor.insertBlock(QTextBlockFormat());
+    qsizetype piece = 0;
+    for (const qsizetype cut : cuts(line)) {
+      cursor.insertText(line.mid(piece, cut - piece).toString());
+      cursor.insertBlock(continuation());
+      piece = cut;
+    }
+    cursor.insertText(line.mid(piece).toString());
+    start = end + 1;
+  }
+  cutting_ = false;
+  cursor.endEditBlock();
+  // The text around the place it went in may make a piece too long.
+  cutLongPieces(from, cursor.position());
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+}  // namespace qelvo::ui
