@@ -1,5 +1,6 @@
 #include "ui/note_box.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -59,6 +60,27 @@ QString withLineFeeds(QString text) {
 
 NoteBox::NoteBox(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, &NoteBox::pieceChanged);
+  hideSelection(true);
+}
+
+// Without the focus the box draws its selection in the palette's inactive colours, but a
+// program-wide style sheet (the olive look) gives every state its selection colour: a sheet of
+// the box's own, set while it has no focus, outweighs that.
+void NoteBox::hideSelection(bool hidden) {
+  setStyleSheet(hidden ? QStringLiteral("QPlainTextEdit { selection-background-color: %1; selection-color: %2; }")
+                             .arg(palette().color(QPalette::Base).name(), palette().color(QPalette::Text).name())
+                       : QString());
+}
+
+void NoteBox::focusInEvent(QFocusEvent* event) {
+  hideSelection(false);
+  QPlainTextEdit::focusInEvent(event);
+}
+
+void NoteBox::focusOutEvent(QFocusEvent* event) {
+  // A context menu borrows the focus: its Copy still shows what it copies.
+  if (event->reason() != Qt::PopupFocusReason) hideSelection(true);
+  QPlainTextEdit::focusOutEvent(event);
 }
 
 QString NoteBox::text() const { return textBetween(0, document()->characterCount() - 1); }
@@ -106,11 +128,15 @@ void NoteBox::setText(const QString& text) {
   cutting_ = true;
   document()->setUndoRedoEnabled(false);
   document()->setPlainText(laid);
+  // In one edit: the layout then lays the changed paragraphs out when they are shown, not
+  // one by one now.
   QTextCursor cursor(document());
+  cursor.beginEditBlock();
   for (const int number : continuing) {
     cursor.setPosition(document()->findBlockByNumber(number).position());
     cursor.setBlockFormat(continuation());
   }
+  cursor.endEditBlock();
   document()->setUndoRedoEnabled(true);
   cutting_ = false;
   moveCursor(QTextCursor::Start);

@@ -4,7 +4,8 @@
 // characters, each after the first marked as the continuation of the one before, because the
 // toolkit lays a paragraph out whole on every change to it (a line of a megabyte took tens of
 // seconds a key). The pieces are the box's own affair: text() and what is copied, cut or
-// dragged out of the box give the lines as they were typed.
+// dragged out of the box give the lines as they were typed. The selection is hidden while the
+// box has no focus, also under a program-wide style sheet.
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -32,6 +33,8 @@ class NoteBox : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -41,6 +44,7 @@ class NoteBox : public QPlainTextEdit {
   void insertLines(const QString& text);
   void cutLongPieces(int from, int to);
   void pieceChanged(int position, int removed, int added);
+  void hideSelection(bool hidden);
 
   bool cutting_ = false;
 };

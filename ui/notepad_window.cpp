@@ -1,7 +1,6 @@
 #include "ui/notepad_window.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -53,8 +52,6 @@ NotepadWindow::~NotepadWindow() {
 void NotepadWindow::buildControls() {
   const Controls controls = ui::buildControls(*this, notepad_layout::controls(), boardLook());
   noteBox_ = controls.find<NoteBox>(notepad_layout::kNoteBox);
-  noteBox_->installEventFilter(this);
-  hideSelection(true);
   fitNoteBox();
   connect(noteBox_, &QPlainTextEdit::textChanged, this, [this] {
     if (!settingText_) emit edited();
@@ -76,26 +73,6 @@ bool NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
     }
   }
   return goOn;
-}
-
-// The selection is hidden while the box has no focus. The box draws it in the palette's
-// inactive colours then, but a program-wide style sheet (the olive look) gives every state
-// its selection colour: a sheet of the box's own, set while it has no focus, outweighs that.
-void NotepadWindow::hideSelection(bool hidden) {
-  noteBox_->setStyleSheet(hidden ? QStringLiteral("QPlainTextEdit { selection-background-color: #ffffff; "
-                                                  "selection-color: %1; }")
-                                       .arg(noteBox_->palette().color(QPalette::Text).name())
-                                 : QString());
-}
-
-bool NotepadWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == noteBox_) {
-    if (event->type() == QEvent::FocusIn) hideSelection(false);
-    // A context menu borrows the focus: its Copy still shows what it copies.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-      hideSelection(true);
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 QString NotepadWindow::text() const { return noteBox_->text(); }

@@ -54,13 +54,11 @@ class NotepadWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
   bool raiseEvent(notepad_layout::WindowEvent event);  // false: a handler keeps the window open
   void fitNoteBox();
-  void hideSelection(bool hidden);
 
   NotepadHandlers& handlers_;
   platform::WindowPlacement& placement_;

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_window_placement.h"
 #include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tools/note_text.h"
@@ -156,11 +158,12 @@ QString noteText(std::size_t bytes, bool oneLine) {
 void runBoard(const std::string& path, const QString& text, int rounds, Keyboard& keyboard, Figures& f) {
   qelvo::settings::FileStore store([path] { return path; });
   qelvo::fakes::RecordingMessageBox messages;
+  qelvo::platform::QtWindowPlacement placement;
   for (int r = 0; r < rounds; ++r) {
     // Afresh each round: the autosave of the round before stored its key.
-    qelvo::settings::writeValue(path, qelvo::tools::kNotepadSection, qelvo::tools::kNotepadKey,
+    qelvo::settings::writeValue(path, qelvo::settings::keys::kNote.section, qelvo::settings::keys::kNote.key,
                                 qelvo::tools::storedNote(text.toStdString()));
-    qelvo::tools::Notepad notepad(store, messages);
+    qelvo::tools::Notepad notepad(store, placement, messages);
     const double start = now();
     notepad.open();
     qelvo::ui::NotepadWindow* window = notepad.window();
