@@ -57,8 +57,7 @@ std::string readValue(const std::string& path, const std::string& section, const
   return IniFiles(platform::ansiText(), platform::localFiles()).readValue(path, section, key);
 }
 
-bool writeValue(const std::string& path, const std::string& section, const std::string& key,
-                const std::string& value) {
+bool writeValue(const std::string& path, const std::string& section, const std::string& key, const std::string& value) {
   return IniFiles(platform::ansiText(), platform::localFiles()).writeValue(path, section, key, value);
 }
 
@@ -117,7 +116,8 @@ bool IniFiles::writeValue(const std::string& path, const std::string& section, c
   }
   if (file.state == State::Read && *changed == file.bytes) return true;
   switch (files_.replace(std::string(p), *changed)) {
-    case platform::FileAccess::Replaced::Done: return true;
+    case platform::FileAccess::Replaced::Done:
+      return true;
     case platform::FileAccess::Replaced::ReadOnly:
       qCInfo(lcSettings, "not stored: %.*s is read-only", int(p.size()), p.data());
       break;

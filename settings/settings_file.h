@@ -35,8 +35,7 @@ std::string readValue(const std::string& path, const std::string& section, const
 // half written. Failures leave the file as it was and are only logged: a folder that cannot
 // be written, a file that cannot be read or written (a read-only file among them), a value
 // that cannot be held on one line. True when the file holds the value afterwards.
-bool writeValue(const std::string& path, const std::string& section, const std::string& key,
-                const std::string& value);
+bool writeValue(const std::string& path, const std::string& section, const std::string& key, const std::string& value);
 
 // readValue and writeValue through given text and file services (the free functions above
 // use the system's).

@@ -156,7 +156,8 @@ void NoteBox::pieceChanged(int position, int, int added) {
   if (!untidy) return;
   const int from = first.position();
   const int to = last.isValid() ? last.position() + last.length() : document()->characterCount();
-  QMetaObject::invokeMethod(this, [this, from, to] { cutLongPieces(from, to); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, from, to] { cutLongPieces(from, to); }, Qt::QueuedConnection);
 }
 
 void NoteBox::cutLongPieces(int from, int to) {

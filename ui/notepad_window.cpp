@@ -68,7 +68,9 @@ bool NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
     if (binding.event != event) continue;
     switch (binding.action) {
       case notepad_layout::NotepadAction::Load: handlers_.loadNote(*this); break;
-      case notepad_layout::NotepadAction::StoreOrKeepOpen: goOn = handlers_.storeBeforeClosing(*this) && goOn; break;
+      case notepad_layout::NotepadAction::StoreOrKeepOpen:
+        goOn = handlers_.storeBeforeClosing(*this) && goOn;
+        break;
       case notepad_layout::NotepadAction::Save: handlers_.saveNote(*this); break;
     }
   }

@@ -27,9 +27,9 @@ enum class WindowEvent {
 };
 
 enum class NotepadAction {
-  Load,            // translucency, then the saved note into 编辑框1
-  StoreOrKeepOpen, // the text of 编辑框1 into the settings; the window stays open when it could not be stored
-  Save,            // the text of 编辑框1 into the settings
+  Load,             // translucency, then the saved note into 编辑框1
+  StoreOrKeepOpen,  // the text of 编辑框1 into the settings; the window stays open when it could not be stored
+  Save,             // the text of 编辑框1 into the settings
 };
 
 struct WindowBinding {

@@ -171,7 +171,8 @@ void runBoard(const std::string& path, const QString& text, int rounds, Keyboard
     if (!waitFor([&] { return clock.painted() > 0; }, 300)) fail("the notepad never painted");
     f.open.push_back(clock.painted() - start);
     if (window->text() != text)
-      fail("the notepad opened another text: " + std::to_string(window->text().size()) + " of " + std::to_string(text.size()));
+      fail("the notepad opened another text: " + std::to_string(window->text().size()) + " of " +
+           std::to_string(text.size()));
     f.key.push_back(keyAtEnd(window->noteBox(), keyboard, clock));
     f.stall.push_back(longestStall(qelvo::tools::Notepad::kSaveDelayMs / 1000.0 + 0.6));
   }

@@ -42,9 +42,7 @@ class NoteBoxTest : public ::testing::Test {
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   }
-  void expectShortParagraphs() {
-    EXPECT_LE(longestParagraph(box), 2 * NoteBox::kPieceLength);
-  }
+  void expectShortParagraphs() { EXPECT_LE(longestParagraph(box), 2 * NoteBox::kPieceLength); }
   NoteBox box;
 };
 
