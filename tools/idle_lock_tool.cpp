@@ -221,7 +221,6 @@ class ForwardAfterRelease : public QObject {
 
 }  // namespace
 
-
 IdleLockTool::IdleLockTool(platform::MessageBox& messages, settings::Store& settings,
                            platform::WindowStacking& stacking, platform::WindowPlacement& placement,
                            platform::InputGrab& input, platform::ScreenAreas& screens)
