@@ -10,13 +10,18 @@ class ExecutableFiles {
  public:
   enum class Written {
     Done,
-    Busy,    // the file is the image of a running program and cannot be changed
-    Failed,  // no file could be made or written there
+    Busy,    // the system keeps a running program's file from being replaced
+    Failed,  // no complete file could be made and put there
   };
   virtual ~ExecutableFiles() = default;
-  // Creates the file at `path`, or truncates it when it exists, writes `bytes` and makes it
-  // executable for its owner. Busy and a failure to open leave an existing file as it was.
+  // Puts a file holding exactly `bytes`, executable for its owner, at `path`: the bytes go to
+  // a new file in the same folder, are flushed to disk and only then take the name. A
+  // symbolic link at `path` is replaced, never followed. On anything but Done whatever was at
+  // `path` is as it was, and no part-written file is left behind (a full disk included).
   virtual Written write(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+  // Whether `path` is a regular file (not a link) that its user may run and that holds
+  // exactly `bytes`.
+  virtual bool holds(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
 class ProgramStarter {

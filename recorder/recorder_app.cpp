@@ -83,8 +83,9 @@ RecorderApp::~RecorderApp() {
 
 RecorderApp::Outcome RecorderApp::start() {
   if (outcome_ != Outcome::NotRun) return outcome_;
-  instanceCount_ += entry::countInstances(services_.processes);
-  if (entry::anotherInstanceRunning(instanceCount_)) {
+  const entry::InstanceCheck check = entry::checkInstances(services_.processes, services_.instanceLock);
+  instanceCount_ += check.instanceCount;
+  if (check.refused) {
     outcome_ = Outcome::Refused;
     services_.messages.show(str(layout::kRefusalText), str(layout::kRefusalTitle));
     return outcome_;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/audio_input.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/process_snapshot.h"
 #include "platform/question_box.h"
@@ -30,6 +31,8 @@ struct RecorderServices {
   platform::WindowPlacement* placement = nullptr;
   // Where takes are kept while they are recorded; the user's cache when empty.
   std::string spoolFolder = {};
+  // Decides between copies started at the same moment; without one the count alone does.
+  platform::InstanceLock* instanceLock = nullptr;
 };
 
 class RecorderApp : public QObject {

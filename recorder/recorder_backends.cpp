@@ -1,6 +1,7 @@
 #include "recorder/recorder_backends.h"
 
 #include "platform/display.h"
+#include "platform/linux/posix_instance_lock.h"
 #include "platform/linux/proc_process_snapshot.h"
 #include "platform/pulse/pulse_audio_input.h"
 #include "platform/qt/qt_message_box.h"
@@ -33,10 +34,15 @@ RecorderBackends::RecorderBackends()
     : processes_(std::make_unique<platform::ProcProcessSnapshot>()),
       messages_(std::make_unique<platform::QtMessageBox>()),
       questions_(std::make_unique<platform::QtQuestionBox>()),
-      inputs_(std::make_unique<platform::PulseAudioInputDevices>()) {}
+      inputs_(std::make_unique<platform::PulseAudioInputDevices>()),
+      instanceLock_(std::make_unique<platform::PosixInstanceLock>()) {}
 
 RecorderBackends::~RecorderBackends() = default;
 
-RecorderServices RecorderBackends::services() { return {*processes_, *messages_, *questions_, *inputs_}; }
+RecorderServices RecorderBackends::services() {
+  RecorderServices services{*processes_, *messages_, *questions_, *inputs_};
+  services.instanceLock = instanceLock_.get();
+  return services;
+}
 
 }  // namespace qelvo::recorder

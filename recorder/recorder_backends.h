@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio_input.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/process_snapshot.h"
 #include "platform/question_box.h"
@@ -30,7 +31,8 @@ class RecorderBackends {
   // The save dialog over the recorder's window.
   static std::unique_ptr<platform::SaveFileDialog> saveDialog(QWidget* parent);
 
-  // The process list, the message and question boxes and the sound input of the system.
+  // The process list, the instance lock, the message and question boxes and the sound input
+  // of the system.
   RecorderBackends();
   ~RecorderBackends();
   RecorderServices services();
@@ -40,6 +42,7 @@ class RecorderBackends {
   std::unique_ptr<platform::MessageBox> messages_;
   std::unique_ptr<platform::QuestionBox> questions_;
   std::unique_ptr<platform::AudioInputDevices> inputs_;
+  std::unique_ptr<platform::InstanceLock> instanceLock_;
 };
 
 }  // namespace qelvo::recorder

@@ -68,11 +68,12 @@ Board::Board(effects::Player& player, BoardServices services)
                                                      *services_.placement, *services_.inputGrab,
                                                      *services_.screenAreas);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
-                                       hotkeySlots_);
+                                       hotkeySlots_, services_.instanceLock);
   notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement, *services_.messages);
   links_ = std::make_unique<tools::Links>(*services_.urls);
-  recorder_ = std::make_unique<tools::RecorderLauncher>(assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
-                                                        *services_.executables, *services_.programs);
+  recorder_ = std::make_unique<tools::RecorderLauncher>(
+      assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
+      [] { return tools::recorderFallbackFolder(); }, *services_.executables, *services_.programs);
   wireMicrophoneMix();
 }
 
@@ -175,7 +176,11 @@ void Board::startRecorder() {
   } else if (outcome.written == Written::Failed) {
     qCInfo(tools::lcTools, "录音软件1: the recorder's file could not be written next to the board");
   }
-  if (!outcome.started) qCInfo(tools::lcTools, "录音软件1: the recorder could not be started");
+  if (outcome.startedFrom.empty()) {
+    qCInfo(tools::lcTools, "录音软件1: no copy of the recorder could be put in place; none was started");
+  } else if (!outcome.started) {
+    qCInfo(tools::lcTools, "录音软件1: the recorder could not be started from %s", outcome.startedFrom.c_str());
+  }
 }
 
 void Board::openLink(int which) { links_->open(which); }

@@ -13,6 +13,7 @@
 #include "effects/player.h"
 #include "platform/global_hotkeys.h"
 #include "platform/input_grab.h"
+#include "platform/instance_lock.h"
 #include "platform/master_volume.h"
 #include "platform/message_box.h"
 #include "platform/output_devices.h"
@@ -56,6 +57,7 @@ struct BoardServices {
   std::function<std::string()> settingsFile;         // path of 配置.ini at each access
   platform::MasterVolume* masterVolume = nullptr;    // volume slider
   platform::ProcessSnapshot* processes = nullptr;    // single-instance guard at start-up
+  platform::InstanceLock* instanceLock = nullptr;    // and the lock that decides a race
   platform::GlobalHotkeys* hotkeys = nullptr;        // F1 … F6
   std::function<void(int code)> endProcess = {};     // a refused second copy ends here
   platform::SoundServerModules* soundModules = nullptr;  // the virtual microphone

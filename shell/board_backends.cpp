@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/linux/posix_executable_files.h"
+#include "platform/linux/posix_instance_lock.h"
 #include "platform/linux/proc_process_snapshot.h"
 #include "platform/portal/portal_global_hotkeys.h"
 #include "platform/pulse/pulse_audio_output.h"
@@ -80,6 +81,7 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.messages, [] { return std::make_unique<platform::QtMessageBox>(); });
   fill(s.masterVolume, [] { return std::make_unique<platform::PulseMasterVolume>(); });
   fill(s.processes, [] { return std::make_unique<platform::ProcProcessSnapshot>(); });
+  fill(s.instanceLock, [] { return std::make_unique<platform::PosixInstanceLock>(); });
   fill(s.hotkeys, [] { return makeGlobalHotkeys(); });
   fill(s.windowManager, [] { return std::make_unique<platform::X11WindowManager>(); });
   fill(s.trayHost, [] { return std::make_unique<platform::X11TrayHost>(); });

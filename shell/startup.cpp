@@ -8,13 +8,15 @@
 namespace qelvo::shell {
 
 Startup::Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages,
-                 StartupFrame& frame, platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots)
-    : snapshot_(snapshot), messages_(messages), frame_(frame), hotkeys_(hotkeys), slots_(slots) {}
+                 StartupFrame& frame, platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots,
+                 platform::InstanceLock* lock)
+    : snapshot_(snapshot), messages_(messages), frame_(frame), hotkeys_(hotkeys), slots_(slots), lock_(lock) {}
 
 Startup::Outcome Startup::run() {
   if (outcome_ != Outcome::NotRun) return outcome_;
-  instanceCount_ += entry::countInstances(snapshot_);
-  if (entry::anotherInstanceRunning(instanceCount_)) {
+  const entry::InstanceCheck check = entry::checkInstances(snapshot_, lock_);
+  instanceCount_ += check.instanceCount;
+  if (check.refused) {
     outcome_ = Outcome::Refused;
     messages_.showFor(kRefusalText, kRefusalTitle, kRefusalSeconds);
     return outcome_;

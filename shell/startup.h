@@ -6,6 +6,7 @@
 
 #include "effects/hotkey_slots.h"
 #include "platform/global_hotkeys.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/process_snapshot.h"
 
@@ -33,8 +34,9 @@ class Startup {
  public:
   enum class Outcome { NotRun, Running, Refused };
 
+  // `lock` decides between copies started at the same moment; without one the count alone does.
   Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages, StartupFrame& frame,
-          platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots);
+          platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots, platform::InstanceLock* lock = nullptr);
 
   // Runs the sequence the first time; later calls do nothing and return the first outcome.
   // On Refused the message has been shown and closed; the caller ends the process (code 0).
@@ -48,6 +50,7 @@ class Startup {
   StartupFrame& frame_;
   platform::GlobalHotkeys& hotkeys_;
   effects::HotkeySlots& slots_;
+  platform::InstanceLock* lock_;
   Outcome outcome_ = Outcome::NotRun;
   int instanceCount_ = 0;
 };

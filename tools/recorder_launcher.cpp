@@ -6,9 +6,10 @@
 
 namespace qelvo::tools {
 
-RecorderLauncher::RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> runDirectory,
-                                   platform::ExecutableFiles& files, platform::ProgramStarter& starter)
-    : image_(image), runDirectory_(std::move(runDirectory)), files_(files), starter_(starter) {}
+RecorderLauncher::RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> folder,
+                                   std::function<std::string()> fallback, platform::ExecutableFiles& files,
+                                   platform::ProgramStarter& starter)
+    : image_(image), folder_(std::move(folder)), fallback_(std::move(fallback)), files_(files), starter_(starter) {}
 
 std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bool recorderInstalled,
                               const std::string& dataFolder) {
@@ -25,20 +26,41 @@ std::string recorderFolder(const std::string& runDir) {
   return folder;
 }
 
+std::string recorderFallbackFolder() {
+  const std::string data = platform::userDataFolder();
+  if (data.empty()) return {};
+  const std::string folder = data + "/qelvo";
+  return platform::makeFolders(folder) ? folder : std::string();
+}
+
 std::string RecorderLauncher::targetPath(const std::string& folder) {
   if (folder.empty()) return {};
   return folder + "/" + kRecorderFileName;
 }
 
+bool RecorderLauncher::putAt(const std::string& path, Outcome& outcome, bool first) {
+  const platform::ExecutableFiles::Written written = files_.write(path, image_);
+  if (first) outcome.written = written;
+  // A file that could not be replaced is started only when it is the recorder as built in:
+  // whatever else has that name (another user's file, a part-written one) is not run.
+  return written == platform::ExecutableFiles::Written::Done || files_.holds(path, image_);
+}
+
 RecorderLauncher::Outcome RecorderLauncher::launch() {
   Outcome outcome;
-  const std::string path = targetPath(runDirectory_());
+  const std::string path = targetPath(folder_());
   if (path.empty() || image_.empty()) return outcome;  // nowhere to write to, or built without a recorder
   outcome.attempted = true;
-  // A file in use by a running recorder stays as it is; starting it again is what brings
-  // that recorder's refusal of a second copy.
-  outcome.written = files_.write(path, image_);
-  outcome.started = starter_.start(targetPath(runDirectory_()));
+  std::string chosen;
+  if (putAt(path, outcome, true)) {
+    chosen = path;
+  } else if (const std::string other = targetPath(fallback_ ? fallback_() : std::string());
+             !other.empty() && other != path && putAt(other, outcome, false)) {
+    chosen = other;
+  }
+  if (chosen.empty()) return outcome;
+  outcome.startedFrom = chosen;
+  outcome.started = starter_.start(chosen);
   return outcome;
 }
 

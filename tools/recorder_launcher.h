@@ -1,9 +1,8 @@
 #pragma once
 // 录音软件1: writes the companion recorder's executable, carried inside the board, next to the
 // board's own executable and starts it. Every click writes it anew and starts it; nothing is
-// shown, whatever happens. While a recorder started from that file runs, the file cannot be
-// written and keeps its content; the new start then meets the recorder's own guard against a
-// second copy.
+// shown, whatever happens. A recorder started from that file goes on running the file it
+// started from; the new start then meets the recorder's own guard against a second copy.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -25,27 +24,41 @@ std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bo
 // recorderFolderFor() for this system's folders, making the user's one when it is chosen.
 std::string recorderFolder(const std::string& runDir);
 
+// The user's data folder for the recorder, made when it is missing; empty when there is none.
+std::string recorderFallbackFolder();
+
 class RecorderLauncher {
  public:
   // `image`: the recorder's complete executable, read-only for the launcher's life;
-  // `runDirectory`: the folder of the board's executable, asked at each click.
-  RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> runDirectory,
-                   platform::ExecutableFiles& files, platform::ProgramStarter& starter);
+  // `folder`: where the recorder is put and started from (the board's folder), asked at
+  // each click; `fallback`: where it goes when it cannot be put there, asked only then.
+  RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> folder,
+                   std::function<std::string()> fallback, platform::ExecutableFiles& files,
+                   platform::ProgramStarter& starter);
 
   // What happened, for the maintainers' log (nothing is shown to the host).
   struct Outcome {
     bool attempted = false;  // false: no run directory, or no recorder built in
+    // What the write in the first folder gave (Failed when it was not tried).
     platform::ExecutableFiles::Written written = platform::ExecutableFiles::Written::Failed;
-    bool started = false;
+    std::string startedFrom;  // the file started; empty when none was
+    bool started = false;     // and it started
   };
+  // Puts the image in the folder and starts it. A file there that could not be replaced is
+  // started only when it is the image byte for byte; otherwise the fallback folder is tried
+  // the same way, and where neither holds the recorder nothing is started.
   Outcome launch();
 
   // Folder + "/" + the recorder's file name; empty when the folder is unknown.
   static std::string targetPath(const std::string& folder);
 
  private:
+  // The recorder at `path`: written there now, or there already as it is built in.
+  bool putAt(const std::string& path, Outcome& outcome, bool first);
+
   std::span<const std::uint8_t> image_;
-  std::function<std::string()> runDirectory_;
+  std::function<std::string()> folder_;
+  std::function<std::string()> fallback_;
   platform::ExecutableFiles& files_;
   platform::ProgramStarter& starter_;
 };

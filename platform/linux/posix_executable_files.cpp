@@ -4,32 +4,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include "platform/linux/file_replace.h"
 
 namespace qelvo::platform {
 
 ExecutableFiles::Written PosixExecutableFiles::write(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-  if (fd < 0) return errno == ETXTBSY ? Written::Busy : Written::Failed;
-  bool ok = true;
+  if (path.empty()) return Written::Failed;
+  posix::removeStaleTemporaries(posix::folderOf(path), path.substr(path.rfind('/') + 1));
+  const bool done = posix::replaceFile(path, [bytes](const FileAccess::Write& write) { return write(bytes); }, nullptr, 0755);
+  return done ? Written::Done : Written::Failed;
+}
+
+bool PosixExecutableFiles::holds(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
-  if (::fstat(fd, &info) == 0) {
-    if ((info.st_mode & S_IXUSR) == 0) ok = ::fchmod(fd, (info.st_mode & 07777) | S_IXUSR) == 0;
-  } else {
-    ok = false;
-  }
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes.size() &&
+              ::access(path.c_str(), X_OK) == 0;
   std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+  char chunk[65536];
+  while (same && done < bytes.size()) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = false;
       break;
     }
+    same = std::memcmp(chunk, bytes.data() + done, static_cast<std::size_t>(n)) == 0;
     done += static_cast<std::size_t>(n);
   }
-  ok = (::close(fd) == 0) && ok;
-  return ok ? Written::Done : Written::Failed;
+  ::close(fd);
+  return same;
 }
 
 }  // namespace qelvo::platform

@@ -3,11 +3,12 @@
 
 namespace qelvo::platform {
 
-// open(O_CREAT | O_TRUNC), write, fchmod(u+x): a file a running program was started from
-// cannot be opened for writing (ETXTBSY) and stays as it was.
+// A temporary file beside the name (O_EXCL, O_NOFOLLOW), written, flushed, made executable
+// and renamed over the name. A program that runs from the old file goes on running it.
 class PosixExecutableFiles : public ExecutableFiles {
  public:
   Written write(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  bool holds(const std::string& path, std::span<const std::uint8_t> bytes) override;
 };
 
 }  // namespace qelvo::platform

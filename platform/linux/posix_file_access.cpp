@@ -1,5 +1,7 @@
 #include "platform/linux/posix_file_access.h"
 
+#include "platform/linux/file_replace.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +17,8 @@
 
 namespace qelvo::platform {
 namespace {
+
+using posix::folderOf;
 
 struct FileBytes {
   using State = FileAccess::Contents::State;
@@ -58,75 +62,10 @@ FileBytes readFile(const std::string& path) {
   return file;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A read-only file stays read-only for every user, the superuser included.
 bool writable(const std::string& path, const struct stat& info) {
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
   return ::access(path.c_str(), W_OK) == 0;
-}
-
-// ".<name>.<pid>-<serial>-<time>.tmp": the temporary file of a write of <name>.
-std::string temporaryName(const std::string& name, unsigned serial) {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial) + "-" +
-         std::to_string(now % 1000000) + ".tmp";
-}
-
-// Writes `bytes` to a new file beside `target` and renames it over `target`. The new file
-// gets the old one's permissions (and owner, where allowed), or, when there was none, is
-// readable and writable by its owner only (the settings file holds the idle lock's hash).
-bool replaceFile(const std::string& target, const std::function<bool(const FileAccess::Write&)>& fill,
-                 const struct stat* old) {
-  const std::string folder = folderOf(target);
-  const std::string name = target.substr(target.rfind('/') + 1);
-  static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = folder + "/" + temporaryName(name, serial++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  if (old) {
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-      // Not allowed to give the file away; it stays ours with the old permission bits.
-    }
-    ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-  }
-  ok = ok && fill([fd](std::span<const std::uint8_t> piece) {
-         return writeAll(fd, std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
-       });
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 // The file a write ends up in: the path itself, or where it leads when it is a symbolic link
@@ -145,50 +84,6 @@ std::string writeTarget(const std::string& path) {
     target = link.front() == '/' ? link : folderOf(target) + "/" + link;
   }
   return {};
-}
-
-// The process that made `entry` when it is the temporary file of a write of `name`, else 0.
-pid_t writerOf(std::string_view entry, std::string_view name) {
-  const std::string_view suffix = ".tmp";
-  if (entry.size() < name.size() + 2 + suffix.size() || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-      entry[1 + name.size()] != '.' || entry.substr(entry.size() - suffix.size()) != suffix)
-    return 0;
-  const std::string_view middle = entry.substr(name.size() + 2, entry.size() - name.size() - 2 - suffix.size());
-  // <pid>-<serial>-<time>, three runs of digits
-  int runs = 0;
-  std::size_t digits = 0;
-  for (const char c : middle) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '-' && digits > 0 && runs < 2) {
-      ++runs;
-      digits = 0;
-    } else {
-      return 0;
-    }
-  }
-  if (runs != 2 || digits == 0) return 0;
-  const std::string_view pid = middle.substr(0, middle.find('-'));
-  if (pid.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(pid)));
-}
-
-// Removes the temporary files that writes of `name` left in `folder` when their process was
-// ended before it could put them in place or remove them. A file whose process still runs
-// (or whose number now belongs to another process) is left alone.
-void removeStaleTemporaries(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const pid_t writer = writerOf(entry->d_name, name);
-    if (writer <= 0 || writer == self) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
-  ::closedir(dir);
 }
 
 }  // namespace
@@ -213,8 +108,10 @@ FileAccess::Replaced PosixFileAccess::replaceInPieces(const std::string& path,
   if (!exists && errno != ENOENT) return Replaced::Failed;
   if (exists && !S_ISREG(info.st_mode)) return Replaced::Failed;
   if (exists && !writable(target, info)) return Replaced::ReadOnly;
-  removeStaleTemporaries(folderOf(target), target.substr(target.rfind('/') + 1));
-  return replaceFile(target, fill, exists ? &info : nullptr) ? Replaced::Done : Replaced::Failed;
+  posix::removeStaleTemporaries(folderOf(target), target.substr(target.rfind('/') + 1));
+  // A new file is readable and writable by its owner only (the settings file holds the idle
+  // lock's hash).
+  return posix::replaceFile(target, fill, exists ? &info : nullptr, 0600) ? Replaced::Done : Replaced::Failed;
 }
 
 }  // namespace qelvo::platform

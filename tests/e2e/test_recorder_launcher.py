@@ -1,7 +1,8 @@
 """录音软件1 in the real board, run from a folder with blanks in its path: the click writes the
 built-in recorder next to the board (over whatever file had that name) and the recorder's window
-appears; a second click while it runs leaves the file and the running recorder alone and brings
-the recorder's refusal of a second copy."""
+appears; a second click while it runs leaves the running recorder alone and brings the
+recorder's refusal of a second copy; two clicks 30 ms apart start one recorder, and a symbolic
+link at the recorder's name is replaced, never followed."""
 import atexit
 import os
 import shutil
@@ -59,6 +60,35 @@ def main():
         e.wait_for(lambda: not os.path.exists(f"/proc/{second}"), 5, what="the refused copy ending")
         assert os.path.exists(f"/proc/{pid}") and e.map_state(first) == "IsViewable", "the first recorder went"
         assert recorder_pids() == {pid}
+
+        # Two clicks 30 ms apart with no recorder running, and a symbolic link at the name:
+        # the link is replaced (the file it led to stays as it was), and one recorder runs.
+        os.kill(pid, signal.SIGKILL)
+        e.wait_for(lambda: not recorder_pids(), 5, what="the recorder gone")
+        notes = os.path.join(tempfile.mkdtemp(prefix="qelvo-notes-"), "notes.txt")
+        atexit.register(shutil.rmtree, os.path.dirname(notes), True)
+        with open(notes, "w") as f:
+            f.write("the host's notes")
+        os.remove(target)
+        os.symlink(notes, target)
+        e.focus(board.window)
+        x, y = e.control_centre("录音软件1")
+        wx, wy, _, _ = e.window_geometry(board.window)
+        e.move_pointer(wx + x, wy + y)
+        e.run("xdotool", "click", "--repeat", "2", "--delay", "30", "1")
+        box = e.wait_for_window(e.REFUSAL_TITLE, timeout=10)
+        refused = e.window_pid(box)
+        window = e.wait_for_window(r.RECORDER_TITLE, timeout=10)
+        pid = e.window_pid(window)
+        started |= {refused, pid}
+        assert refused != pid
+        assert open(notes).read() == "the host's notes", "the link was followed"
+        assert not os.path.islink(target) and open(target, "rb").read() == built
+        e.focus(box)
+        e.key("Return")
+        e.wait_for(lambda: not os.path.exists(f"/proc/{refused}"), 5, what="the refused copy ending")
+        assert recorder_pids() == {pid}
+        first = window
 
         # The recorder is a program of its own: ending the board leaves it running.
         board.stop()

@@ -1,6 +1,7 @@
 """A second start of the board's file name is refused with a message and exit code 0; a copy
-under another file name starts."""
+under another file name starts; of two copies started at the same moment exactly one runs."""
 import os
+import time
 
 import qelvo_e2e as e
 
@@ -50,3 +51,31 @@ with e.Board() as first:
         assert e.map_state(other.window) == "IsViewable"
         assert e.tray_icons(e.BOARD_NAME + "-副本"), "the copy has no tray icon"
     assert first.alive()
+
+
+def shown(board):
+    """What a starting copy shows: "board", "refusal", or None while it shows neither yet."""
+    titles = [e.window_title(w) for w in e.top_windows_of(board.proc.pid)]
+    if e.BOARD_TITLE in titles:
+        return "board"
+    return "refusal" if e.REFUSAL_TITLE in titles else None
+
+
+# Two copies of one file started together: one runs, the other says so and ends.
+for round_ in range(3):
+    a = e.Board()
+    b = e.Board(folder=a.folder)
+    try:
+        a.start(wait_window=False)
+        b.start(wait_window=False)
+        e.wait_for(lambda: shown(a) and shown(b), 10, what="both copies to show something")
+        time.sleep(0.5)  # neither changes its mind
+        outcomes = sorted([shown(a), shown(b)])
+        assert outcomes == ["board", "refusal"], f"round {round_}: {outcomes}"
+        refused, running = (a, b) if shown(a) == "refusal" else (b, a)
+        close_with_return(refusal_box(refused.proc.pid))
+        assert refused.wait(5) == 0
+        assert running.alive() and len(e.tray_icons()) == 1
+    finally:
+        a.stop()
+        b.stop()

@@ -23,6 +23,7 @@ class RecordingProgramFiles : public platform::ExecutableFiles, public platform:
     writes.push_back({path, bytes.data(), bytes.size()});
     return Written::Done;
   }
+  bool holds(const std::string&, std::span<const std::uint8_t>) override { return false; }
   bool start(const std::string& path) override {
     starts.push_back(path);
     return true;

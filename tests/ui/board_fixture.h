@@ -19,6 +19,7 @@
 #include "tests/fakes/recording_program_files.h"
 #include "tests/fakes/recording_url_opener.h"
 #include "tests/fakes/scripted_hotkeys.h"
+#include "tests/fakes/scripted_instance_lock.h"
 #include "tests/unit/file_helpers.h"
 
 namespace qelvo::testing {
@@ -42,6 +43,7 @@ class BoardFakes {
             .settingsFile = [this] { return settingsPath(); },
             .masterVolume = &volume,
             .processes = snapshot.get(),
+            .instanceLock = &instanceLock,
             .hotkeys = &hotkeys,
             .endProcess = [this](int code) { endCodes.push_back(code); },
             .soundModules = &modules,
@@ -61,6 +63,7 @@ class BoardFakes {
   // The board alone runs: the first entry of a snapshot is never counted.
   std::unique_ptr<fakes::FixedProcessSnapshot> snapshot =
       std::make_unique<fakes::FixedProcessSnapshot>(std::vector<std::string>{"init", kBoardFile}, kBoardFile);
+  fakes::ScriptedInstanceLock instanceLock;
   fakes::ScriptedHotkeys hotkeys;
   fakes::FakeSoundServerModules modules;
   fakes::FakeWindowStacking stacking;
