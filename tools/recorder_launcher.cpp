@@ -38,9 +38,7 @@ std::string RecorderLauncher::targetPath(const std::string& folder) {
   return folder + "/" + kRecorderFileName;
 }
 
-bool RecorderLauncher::putAt(const std::string& path, Outcome& outcome, bool first) {
-  const platform::ExecutableFiles::Written written = files_.write(path, image_);
-  if (first) outcome.written = written;
+bool RecorderLauncher::inPlace(const std::string& path, platform::ExecutableFiles::Written written) {
   // A file that could not be replaced is started only when it is the recorder as built in:
   // whatever else has that name (another user's file, a part-written one) is not run.
   return written == platform::ExecutableFiles::Written::Done || files_.holds(path, image_);
@@ -51,12 +49,12 @@ RecorderLauncher::Outcome RecorderLauncher::launch() {
   const std::string path = targetPath(folder_());
   if (path.empty() || image_.empty()) return outcome;  // nowhere to write to, or built without a recorder
   outcome.attempted = true;
-  std::string chosen;
-  if (putAt(path, outcome, true)) {
-    chosen = path;
-  } else if (const std::string other = targetPath(fallback_ ? fallback_() : std::string());
-             !other.empty() && other != path && putAt(other, outcome, false)) {
-    chosen = other;
+  outcome.written = files_.write(path, image_);
+  std::string chosen = path;
+  if (!inPlace(path, outcome.written)) {
+    const std::string other = targetPath(fallback_ ? fallback_() : std::string());
+    const bool there = !other.empty() && other != path && inPlace(other, files_.write(other, image_));
+    chosen = there ? other : std::string();
   }
   if (chosen.empty()) return outcome;
   outcome.startedFrom = chosen;

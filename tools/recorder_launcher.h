@@ -53,8 +53,9 @@ class RecorderLauncher {
   static std::string targetPath(const std::string& folder);
 
  private:
-  // The recorder at `path`: written there now, or there already as it is built in.
-  bool putAt(const std::string& path, Outcome& outcome, bool first);
+  // Whether the recorder is at `path` after a write there gave `written`: written now, or
+  // there already byte for byte.
+  bool inPlace(const std::string& path, platform::ExecutableFiles::Written written);
 
   std::span<const std::uint8_t> image_;
   std::function<std::string()> folder_;

@@ -59,7 +59,8 @@ def main():
         e.key("Return")
         e.wait_for(lambda: not os.path.exists(f"/proc/{second}"), 5, what="the refused copy ending")
         assert os.path.exists(f"/proc/{pid}") and e.map_state(first) == "IsViewable", "the first recorder went"
-        assert recorder_pids() == {pid}
+        # (a search right after the box has gone may miss the window while it is restacked)
+        e.wait_for(lambda: recorder_pids() == {pid}, 3, what="the first recorder alone")
 
         # Two clicks 30 ms apart with no recorder running, and a symbolic link at the name:
         # the link is replaced (the file it led to stays as it was), and one recorder runs.
@@ -87,7 +88,7 @@ def main():
         e.focus(box)
         e.key("Return")
         e.wait_for(lambda: not os.path.exists(f"/proc/{refused}"), 5, what="the refused copy ending")
-        assert recorder_pids() == {pid}
+        e.wait_for(lambda: recorder_pids() == {pid}, 3, what="one recorder")
         first = window
 
         # The recorder is a program of its own: ending the board leaves it running.
