@@ -47,6 +47,10 @@ class AudioInput {
   virtual std::int64_t position() = 0;
   // Resets and lets the device go; later calls fail.
   virtual bool close() = 0;
+  // The device went away while open (the sound server ended, or the source was removed):
+  // nothing more is captured, and only reset() and close() still do anything (they hand the
+  // queued buffers back with what they hold). A device opened afresh may work again.
+  virtual bool lost() = 0;
 };
 
 class AudioInputDevices {

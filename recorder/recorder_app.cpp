@@ -159,6 +159,11 @@ void RecorderApp::record() {
   // A new take drops the one before: not without asking when nobody has saved it.
   if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kRerecordQuestion), str(layout::kNoticeTitle)))
     return;
+  // The waveform's capture went with a sound server that went away: a new one, if it is back.
+  if (monitor_.lost() || monitorLost_) {
+    monitor_.start();
+    monitorLost_ = !monitor_.isRunning();
+  }
   spoolFailureShown_ = false;
   if (!control_.start()) {
     qCInfo(lcRecorder, "Record: the sound input refused the format or did not open, or the take has no place on disk");
@@ -180,6 +185,7 @@ void RecorderApp::pause() {
 }
 
 void RecorderApp::resume() {
+  if (inputLost()) return;
   control_.resume();
   setWaveformInterval(kWaveformRequestMs);
   setTimeInterval(kTimeTickMs);
@@ -217,8 +223,17 @@ bool RecorderApp::saveThroughDialog() {
   return false;
 }
 
+bool RecorderApp::inputLost() {
+  if (!control_.dropLostDevice()) return false;
+  qCInfo(lcRecorder, "the take ended: the sound input went away");
+  setWaveformInterval(0);
+  setTimeInterval(0);
+  services_.messages.show(str(layout::kInputLost), str(layout::kNoticeTitle));
+  return true;
+}
+
 void RecorderApp::waveformTick() {
-  if (!control_.isRecording()) return;
+  if (inputLost() || !control_.isRecording()) return;
   LineChart& chart = *window_->chart();
   int value = 0;
   for (int k = 0; k < pointCount_; ++k) {
@@ -229,6 +244,7 @@ void RecorderApp::waveformTick() {
 }
 
 void RecorderApp::timeTick() {
+  if (inputLost()) return;
   if (control_.spoolFailed()) reportSpoolFailure();
   window_->setWindowTitle(QString::fromStdString(elapsedTitle(control_.position(), control_.takeFormat().averageBytesPerSecond)));
 }

@@ -88,6 +88,9 @@ class RecorderApp : public QObject {
 
  private:
   void run(layout::Action action);
+  // The take's device went away: the timers stop, the host is told once, and the take stays
+  // for saving. True when that happened now.
+  bool inputLost();
   void setWaveformInterval(int ms);
   void setTimeInterval(int ms);
   void selectFormat(const RecordingFormat& format);
@@ -107,6 +110,7 @@ class RecorderApp : public QObject {
   int waveformInterval_ = 0;
   int timeInterval_ = 0;
   int pointCount_ = 0;
+  bool monitorLost_ = false;  // the waveform's capture went and could not be made again yet
   int instanceCount_ = 0;
   bool spoolFailureShown_ = false;
   Outcome outcome_ = Outcome::NotRun;

@@ -109,6 +109,7 @@ inline constexpr std::string_view kRefusalTitle = "重复提醒：";
 inline constexpr std::string_view kNoticeTitle = "提示：";
 inline constexpr std::string_view kUnsavedQuestion = "录音尚未保存，确定要退出吗？";
 inline constexpr std::string_view kRerecordQuestion = "录音尚未保存，确定要重新录音吗？";
+inline constexpr std::string_view kInputLost = "录音中断：声音服务已断开";
 inline constexpr std::string_view kNothingToSave = "还没有可保存的录音";
 inline constexpr std::string_view kSpoolFailed = "录音失败：磁盘空间不足";
 inline constexpr std::string_view kLeftoverQuestion = "发现未保存的录音，是否保存？";

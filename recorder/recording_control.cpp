@@ -133,6 +133,12 @@ void RecordingControl::closeDevice() {
   device_.reset();
 }
 
+bool RecordingControl::dropLostDevice() {
+  if (!device_ || !device_->lost()) return false;
+  closeDevice();  // hands back every buffer with what it holds
+  return true;
+}
+
 bool RecordingControl::isRecording() const {
   const int slot = lastSlot_.load();
   return slotState_[slot].load() == kQueued;

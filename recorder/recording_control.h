@@ -63,6 +63,9 @@ class RecordingControl {
   bool stop();
   // The most recently queued buffer is with the device and not yet handed back.
   bool isRecording() const;
+  // When the device went away (the sound server ended): lets it go, keeping what it had
+  // captured in the take for saving, and says so. Record opens a device afresh.
+  bool dropLostDevice();
   // Bytes captured by the device since capture started; −1 without a device.
   std::int64_t position() const;
 

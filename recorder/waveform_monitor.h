@@ -31,6 +31,8 @@ class WaveformMonitor {
   void start();
   void stop();
   bool isRunning() const { return running_.load(); }
+  // Its device went away (the sound server ended); start() makes a new one.
+  bool lost() const { return device_ && device_->lost(); }
   int blockSize() const { return kBlockSize; }
   // The sample at position k of the latest block; false (value untouched) for any other k.
   // Safe against the device's refill: each sample is read in one piece.

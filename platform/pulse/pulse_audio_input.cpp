@@ -118,6 +118,8 @@ class PulseAudioInput : public AudioInput {
 
   std::int64_t position() override { return closed_.load() ? -1 : position_.load(); }
 
+  bool lost() override { return lost_.load(); }
+
   bool close() override {
     PulseConnection::Lock lock(*connection_);
     if (closed_.load()) return false;
@@ -185,7 +187,15 @@ class PulseAudioInput : public AudioInput {
     if (op->connection) op->connection->signal();
   }
 
-  static void onState(pa_stream*, void* self) { static_cast<PulseAudioInput*>(self)->connection_->signal(); }
+  // Also when the server goes: the stream then fails with its connection.
+  static void onState(pa_stream* stream, void* self) {
+    auto* input = static_cast<PulseAudioInput*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+      if (!input->lost_.exchange(true)) qCInfo(pulse::lcPulse, "a record stream has failed: the sound server or its source went away");
+    }
+    input->connection_->signal();
+  }
 
   static void onReadable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioInput*>(self)->pull(); }
 
@@ -234,6 +244,7 @@ class PulseAudioInput : public AudioInput {
   std::deque<InputBuffer*> queue_;
   std::atomic<std::int64_t> position_{0};
   std::atomic<bool> closed_{false};
+  std::atomic<bool> lost_{false};  // set on the loop's thread
 };
 
 struct SourceCount {

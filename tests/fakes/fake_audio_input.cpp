@@ -20,6 +20,7 @@ struct InputState {
   std::deque<InputBuffer*> queue;
   bool started = false;
   bool closed = false;
+  bool lost = false;  // the server went away while it was open
   std::int64_t position = 0;
 };
 
@@ -31,6 +32,7 @@ struct FakeAudioInputDevices::State {
   bool supported = true;
   bool failOpen = false;
   bool otherThread = false;
+  bool serverGone = false;
   std::vector<std::string> calls;
   std::vector<PcmFormat> formats;
   std::shared_ptr<InputState> current;             // the newest
@@ -59,7 +61,7 @@ class FakeAudioInput : public AudioInput {
   bool start() override {
     std::lock_guard lock(state_->mutex);
     state_->calls.push_back("start");
-    if (input_->closed) return false;
+    if (input_->closed || input_->lost) return false;
     input_->started = true;
     return true;
   }
@@ -69,7 +71,7 @@ class FakeAudioInput : public AudioInput {
     {
       std::lock_guard lock(state_->mutex);
       state_->calls.push_back("stop");
-      if (input_->closed) return false;
+      if (input_->closed || input_->lost) return false;
       input_->started = false;
       if (!input_->queue.empty() && input_->queue.front()->recorded > 0) {
         partial = input_->queue.front();
@@ -81,6 +83,11 @@ class FakeAudioInput : public AudioInput {
   }
 
   bool reset() override { return resetAs("reset"); }
+
+  bool lost() override {
+    std::lock_guard lock(state_->mutex);
+    return input_->lost;
+  }
 
   std::int64_t position() override {
     std::lock_guard lock(state_->mutex);
@@ -134,20 +141,20 @@ FakeAudioInputDevices::~FakeAudioInputDevices() = default;
 
 int FakeAudioInputDevices::count() {
   std::lock_guard lock(state_->mutex);
-  return state_->count;
+  return state_->serverGone ? 0 : state_->count;
 }
 
 bool FakeAudioInputDevices::supports(const PcmFormat&) {
   std::lock_guard lock(state_->mutex);
   state_->calls.push_back("query");
-  return state_->supported && state_->count > 0;
+  return state_->supported && state_->count > 0 && !state_->serverGone;
 }
 
 std::unique_ptr<AudioInput> FakeAudioInputDevices::open(const PcmFormat& format, AudioInput::BufferDone done) {
   std::lock_guard lock(state_->mutex);
   state_->calls.push_back("open " + std::to_string(format.channels) + "/" + std::to_string(format.samplesPerSecond) +
                           "/" + std::to_string(format.bitsPerSample));
-  if (state_->failOpen || state_->count <= 0) return nullptr;
+  if (state_->failOpen || state_->count <= 0 || state_->serverGone) return nullptr;
   state_->formats.push_back(format);
   state_->fragments.push_back(std::exchange(state_->nextFragment, 0));
   auto input = std::make_shared<InputState>();
@@ -182,6 +189,14 @@ void FakeAudioInputDevices::setFailOpen(bool fail) {
   state_->failOpen = fail;
 }
 
+void FakeAudioInputDevices::setServerGone(bool gone) {
+  std::lock_guard lock(state_->mutex);
+  state_->serverGone = gone;
+  if (gone)
+    for (const auto& input : state_->inputs)
+      if (!input->closed) input->lost = true;
+}
+
 void FakeAudioInputDevices::setReturnOnOtherThread(bool on) {
   std::lock_guard lock(state_->mutex);
   state_->otherThread = on;
@@ -204,7 +219,7 @@ std::size_t FakeAudioInputDevices::capture(const std::vector<std::uint8_t>& byte
       InputBuffer* full = nullptr;
       {
         std::lock_guard lock(state_->mutex);
-        if (input->closed || !input->started || input->queue.empty()) break;
+        if (input->closed || input->lost || !input->started || input->queue.empty()) break;
         InputBuffer* b = input->queue.front();
         const std::size_t n = std::min(bytes.size() - offset, b->length - b->recorded);
         std::memcpy(b->data + b->recorded, bytes.data() + offset, n);

@@ -32,6 +32,9 @@ class FakeAudioInputDevices : public platform::AudioInputDevices {
   // reset() and close() hand the queued buffers back from another thread while they wait,
   // as a device's own thread would.
   void setReturnOnOtherThread(bool on);
+  // The sound server ends (every open input is lost, none opens and there is no device) or is
+  // back again.
+  void setServerGone(bool gone);
 
   // Captures bytes into every open input's queued buffers (while it is started), on the
   // calling thread; full buffers go back through the callback. Returns how many bytes landed

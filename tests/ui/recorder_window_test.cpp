@@ -319,6 +319,62 @@ TEST_F(RecorderFixture, ClosingAsksOnlyWhenATakeWouldBeLost) {
   }
 }
 
+// The sound server ends during a take: the host is told once, what was captured stays for
+// saving, and Record works again once the server is back.
+TEST_F(RecorderFixture, ASoundServerThatGoesMidTakeIsToldOnceAndTheTakeKept) {
+  testing::TempDir dir;
+  startShown();
+  click(L::kRecordButton);
+  inputs.capture(3000, 9);
+  inputs.setServerGone(true);
+  inputs.capture(1000, 9);  // nothing arrives any more
+  app->timeTick();
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "录音中断：声音服务已断开");
+  EXPECT_EQ(messages.messages[0].title, "提示：");
+  EXPECT_EQ(app->timeInterval(), 0);
+  EXPECT_EQ(app->waveformInterval(), 0);
+  // Once: later ticks and buttons say nothing more.
+  app->timeTick();
+  app->waveformTick();
+  click(L::kResumeButton);
+  click(L::kPauseButton);
+  EXPECT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(app->control().takeBytes().size(), 3000u);
+
+  dialog.path = dir.file("kept.wav");
+  click(L::kSaveButton);
+  EXPECT_EQ(testing::fileBytes(*dialog.path).size(), 3044u);
+  EXPECT_EQ(messages.messages.size(), 1u);
+
+  // The server is back: a new take, with the timers and a new capture for the waveform.
+  inputs.setServerGone(false);
+  const std::size_t opened = inputs.openedFormats().size();
+  click(L::kRecordButton);
+  EXPECT_EQ(inputs.openedFormats().size(), opened + 2);
+  EXPECT_EQ(app->timeInterval(), 100);
+  EXPECT_TRUE(app->monitor().isRunning());
+  inputs.capture(2000, 5);
+  app->control().stop();
+  EXPECT_EQ(app->control().takeBytes().size(), 2000u);
+  EXPECT_TRUE(questions.asked.empty());
+}
+
+// Gone while the take is paused (no timer runs): Resume finds it out and says so.
+TEST_F(RecorderFixture, ASoundServerThatGoesDuringAPauseIsToldAtResume) {
+  startShown();
+  click(L::kRecordButton);
+  inputs.capture(5000, 3);
+  click(L::kPauseButton);
+  inputs.setServerGone(true);
+  click(L::kResumeButton);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "录音中断：声音服务已断开");
+  EXPECT_EQ(app->timeInterval(), 0);
+  EXPECT_EQ(app->control().takeBytes().size(), 5000u);
+  EXPECT_TRUE(app->control().hasUnsavedFrames());
+}
+
 // Record over a take nobody saved asks first; No keeps that take as it was.
 TEST_F(RecorderFixture, RecordingAgainAsksBeforeAnUnsavedTakeIsDropped) {
   struct Case {
