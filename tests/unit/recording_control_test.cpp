@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/fakes/fake_audio_input.h"
@@ -111,8 +112,8 @@ TEST(RecordingControl, PauseLeavesOutWhatPlayedMeanwhile) {
   const auto after = pattern(5000, 6000);
   s.devices.capture(after);
   s.run("stop");
-  std::vector<std::uint8_t> expected = before;
-  expected.insert(expected.end(), after.begin(), after.end());
+  std::vector<std::uint8_t> expected(before.size() + after.size());
+  std::copy(after.begin(), after.end(), std::copy(before.begin(), before.end(), expected.begin()));
   EXPECT_EQ(s.control.takeBytes(), expected);
 }
 

@@ -13,6 +13,7 @@
 //  "idle_lock": {"title": …, "outer": [w, h], "controls": [as above, "page" always null]}}
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -95,8 +96,12 @@ const char* actionName(Action action) {
 }
 
 std::string rect(int left, int top, int width, int height) {
-  return "[" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(width) + ", " +
-         std::to_string(height) + "]";
+  std::string out = "[";
+  for (const int value : {left, top, width, height}) {
+    if (out.size() > 1) out += ", ";
+    out += std::to_string(value);
+  }
+  return out + "]";
 }
 
 std::string mainWindow() {
