@@ -1,13 +1,11 @@
 """The board as a process: a copy of its executable in a folder of its own, its settings file,
 its message boxes and the sound-card line."""
-import atexit
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 
-from e2e_common import BIN_DIR, BOARD_NAME, run
+from e2e_common import BIN_DIR, BOARD_NAME, run, work_folder
 from e2e_layout import BOARD_TITLE, CAPTIONS, SOUND_CARD_POINTS
 from e2e_x11 import click, wait_for_window
 
@@ -16,24 +14,13 @@ REFUSAL_TITLE = "重复提醒："
 SOUND_CARD_PROMPT = CAPTIONS["声卡输出2"]
 SOUND_CARD_SETTING = ("声卡输出", "默认声卡输出")  # section, key
 
-# Folders made for board copies (each holds a copy of the executable); removed when the test
-# script ends, so a test may still read a stopped board's files or start another copy there.
-_board_folders = []
-
-
-@atexit.register
-def _remove_board_folders():
-    for folder in _board_folders:
-        shutil.rmtree(folder, ignore_errors=True)
-
 
 class Board:
     """A copy of the board executable in a folder of its own, started and ended by the test."""
 
     def __init__(self, file_name=BOARD_NAME, folder=None, env=None):
         if folder is None:
-            folder = tempfile.mkdtemp(prefix="qelvo-board-")
-            _board_folders.append(folder)
+            folder = work_folder("qelvo-board-")
         self.folder = folder
         self.exe = os.path.join(self.folder, file_name)
         if not os.path.exists(self.exe):

@@ -4,8 +4,10 @@ sound sinks, running commands, artifacts, waiting for a condition, ending what a
 Standard library only. Every test starts its own copy of the board in a private folder
 (so that its settings file is its own) and ends it, whatever happens.
 """
+import atexit
 import contextlib
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -28,6 +30,24 @@ def require_desktop(sound=True):
         raise SystemExit("this test runs inside tests/desktop-session")
     if sound and not BOARD_SINK:
         raise SystemExit("this test needs the session's sound server")
+
+
+# Folders made by work_folder(); removed when the test script ends.
+_work_folders = []
+
+
+@atexit.register
+def _remove_work_folders():
+    for folder in _work_folders:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def work_folder(prefix="qelvo-work-"):
+    """A private folder in the system's temporary folder, removed when the test script ends
+    (so a test may still read a stopped program's files there)."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    _work_folders.append(folder)
+    return folder
 
 
 def run(*cmd, check=True, timeout=20, **kw):

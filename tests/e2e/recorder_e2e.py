@@ -3,12 +3,10 @@
 Standard library only. Each test starts its own copy of the recorder in a private folder and
 ends it, whatever happens. Control positions come from the recorder's own layout table."""
 import array
-import atexit
 import math
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 import wave
 
@@ -18,8 +16,6 @@ RECORDER_NAME = "Qelvo音频录音软件"
 ELAPSED_PREFIX = "已经录制时间(秒):"
 NOTICE_TITLE = "提示："
 MIC_SINK = os.environ.get("QELVO_MIC_SINK", "")
-
-_folders = []
 
 LAYOUT = e.LAYOUTS["recorder"]
 RECORDER_TITLE = LAYOUT["title"]
@@ -31,9 +27,7 @@ LIST_ITEMS = {name: [text for text, _ in items] for name, items in LAYOUT["lists
 
 def work_folder(prefix="qelvo-recorder-work-"):
     """A private folder for a test's files, removed when the test script ends."""
-    folder = tempfile.mkdtemp(prefix=prefix)
-    _folders.append(folder)
-    return folder
+    return e.work_folder(prefix)
 
 
 def control_centre(name):
@@ -163,9 +157,3 @@ def wait_file(path, size=None, timeout=10):
     def ready():
         return os.path.exists(path) and (size is None or os.path.getsize(path) >= size)
     e.wait_for(ready, timeout=timeout, what=f"the file {path}")
-
-
-@atexit.register
-def _remove_folders():
-    for folder in _folders:
-        shutil.rmtree(folder, ignore_errors=True)

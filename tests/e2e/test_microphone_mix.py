@@ -5,7 +5,6 @@ import math
 import os
 import struct
 import subprocess
-import tempfile
 import time
 import wave
 
@@ -81,7 +80,7 @@ def write_choice(board, on):
 def main():
     e.require_desktop(sound=True)
     before = sources()
-    work = tempfile.mkdtemp(prefix="qelvo-mix-")
+    work = e.work_folder("qelvo-mix-")
     tone = tone_file(work)
 
     # On from the settings: the source is there, with its description, and records both the

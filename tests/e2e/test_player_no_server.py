@@ -22,7 +22,7 @@ def main():
     e.require_desktop(sound=False)
 
     # A socket nobody listens on.
-    dead = {"PULSE_SERVER": "unix:" + os.path.join(e.tempfile.mkdtemp(), "no-server")}
+    dead = {"PULSE_SERVER": "unix:" + os.path.join(e.work_folder("qelvo-no-server-"), "no-server")}
     with e.PlayClip(env=dead) as tool:
         started = time.monotonic()
         for number, loop in ((24, True), (14, False), (3, False), (24, True)):
