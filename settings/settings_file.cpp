@@ -39,17 +39,19 @@ std::string runDirectory() {
   return exe.substr(0, slash);
 }
 
-std::string settingsPathFor(const std::string& runDir, bool runDirWritable, const std::string& userConfig) {
+std::string settingsPathFor(const std::string& runDir, RunFolder kind, const std::string& userConfig) {
   if (runDir.empty()) return {};
-  if (runDirWritable || userConfig.empty()) return runDir + "/" + kFileName;
-  return userConfig + "/qelvo/" + kFileName;
+  if (kind == RunFolder::Portable) return runDir + "/" + kFileName;
+  if (!userConfig.empty()) return userConfig + "/qelvo/" + kFileName;
+  return kind == RunFolder::ReadOnly ? runDir + "/" + kFileName : std::string();
 }
 
 std::string settingsPath() {
   const std::string dir = runDirectory();
-  const bool writable = platform::isWritableFolder(dir);
-  const std::string path = settingsPathFor(dir, writable, writable ? std::string() : platform::userConfigFolder());
-  if (!writable && !path.empty()) platform::makeFolders(path.substr(0, path.rfind('/')));
+  const RunFolder kind = runFolder(dir);
+  if (kind == RunFolder::Portable) return settingsPathFor(dir, kind, {});
+  const std::string path = settingsPathFor(dir, kind, platform::userConfigFolder());
+  if (!path.empty()) platform::makeFolders(path.substr(0, path.rfind('/')));
   return path;
 }
 

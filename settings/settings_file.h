@@ -8,6 +8,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/file_access.h"
+#include "settings/run_folder.h"
 
 namespace qelvo::settings {
 
@@ -15,10 +16,11 @@ namespace qelvo::settings {
 // Empty when the system cannot tell.
 std::string runDirectory();
 
-// Where "配置.ini" is kept: in the run directory when the user can write there (a portable
-// folder), otherwise in the user's own settings folder, `userConfig`/qelvo (an installed
-// program's folder is read-only). Empty when the run directory is unknown.
-std::string settingsPathFor(const std::string& runDir, bool runDirWritable, const std::string& userConfig);
+// Where "配置.ini" is kept: in the run directory `runDir` when it is a portable folder,
+// otherwise (a read-only folder, an installed program) in the user's own settings folder,
+// `userConfig`/qelvo. Without a user's folder: the read-only run directory still (where writes
+// fail), and for an installed program nowhere. Empty when the run directory is unknown.
+std::string settingsPathFor(const std::string& runDir, RunFolder kind, const std::string& userConfig);
 
 // settingsPathFor() for the running program and the user's settings folder
 // (platform::userConfigFolder()), making that folder when it is the one chosen.

@@ -72,7 +72,7 @@ Board::Board(effects::Player& player, BoardServices services)
   notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement, *services_.messages);
   links_ = std::make_unique<tools::Links>(*services_.urls);
   recorder_ = std::make_unique<tools::RecorderLauncher>(
-      assets::recorderImage(), [] { return tools::recorderFolder(settings::runDirectory()); },
+      assets::recorderImage(), [] { return tools::recorderPlace(settings::runDirectory()); },
       [] { return tools::recorderFallbackFolder(); }, *services_.executables, *services_.programs);
   wireMicrophoneMix();
 }
@@ -168,10 +168,12 @@ void Board::startRecorder() {
   using Written = platform::ExecutableFiles::Written;
   const tools::RecorderLauncher::Outcome outcome = recorder_->launch();
   if (!outcome.attempted) {
-    qCInfo(tools::lcTools, "录音软件1: no recorder built in, or the board's folder is unknown");
+    qCInfo(tools::lcTools, "录音软件1: no recorder built in, or nowhere to put it (the board's folder or the user's unknown)");
     return;
   }
-  if (outcome.written == Written::Busy) {
+  if (outcome.installed) {
+    qCInfo(tools::lcTools, "录音软件1: starting the recorder installed beside the board as it is");
+  } else if (outcome.written == Written::Busy) {
     qCInfo(tools::lcTools, "录音软件1: the recorder's file is in use by a running recorder and was left as it was");
   } else if (outcome.written == Written::Failed) {
     qCInfo(tools::lcTools, "录音软件1: the recorder's file could not be written next to the board");

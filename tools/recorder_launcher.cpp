@@ -6,24 +6,28 @@
 
 namespace qelvo::tools {
 
-RecorderLauncher::RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> folder,
+RecorderLauncher::RecorderLauncher(std::span<const std::uint8_t> image, std::function<RecorderPlace()> place,
                                    std::function<std::string()> fallback, platform::ExecutableFiles& files,
                                    platform::ProgramStarter& starter)
-    : image_(image), folder_(std::move(folder)), fallback_(std::move(fallback)), files_(files), starter_(starter) {}
+    : image_(image), place_(std::move(place)), fallback_(std::move(fallback)), files_(files), starter_(starter) {}
 
-std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bool recorderInstalled,
-                              const std::string& dataFolder) {
-  if (runDir.empty() || runDirWritable || recorderInstalled || dataFolder.empty()) return runDir;
-  return dataFolder + "/qelvo";
+RecorderPlace recorderPlaceFor(const std::string& runDir, settings::RunFolder kind, bool recorderInstalled,
+                               const std::string& dataFolder) {
+  if (runDir.empty()) return {};
+  if (kind == settings::RunFolder::Portable) return {runDir, false};
+  if (recorderInstalled) return {runDir, true};
+  if (!dataFolder.empty()) return {dataFolder + "/qelvo", false};
+  return {};
 }
 
-std::string recorderFolder(const std::string& runDir) {
-  const bool writable = platform::isWritableFolder(runDir);
-  const bool installed = !writable && platform::isExecutableFile(RecorderLauncher::targetPath(runDir));
-  const std::string folder =
-      recorderFolderFor(runDir, writable, installed, writable || installed ? std::string() : platform::userDataFolder());
-  if (folder != runDir) platform::makeFolders(folder);
-  return folder;
+RecorderPlace recorderPlace(const std::string& runDir) {
+  const settings::RunFolder kind = settings::runFolder(runDir);
+  if (kind == settings::RunFolder::Portable) return recorderPlaceFor(runDir, kind, false, {});
+  const bool installed = platform::isExecutableFile(RecorderLauncher::targetPath(runDir));
+  const RecorderPlace place =
+      recorderPlaceFor(runDir, kind, installed, installed ? std::string() : platform::userDataFolder());
+  if (!place.installed && !place.folder.empty()) platform::makeFolders(place.folder);
+  return place;
 }
 
 std::string recorderFallbackFolder() {
@@ -46,12 +50,15 @@ bool RecorderLauncher::inPlace(const std::string& path, platform::ExecutableFile
 
 RecorderLauncher::Outcome RecorderLauncher::launch() {
   Outcome outcome;
-  const std::string path = targetPath(folder_());
-  if (path.empty() || image_.empty()) return outcome;  // nowhere to write to, or built without a recorder
+  const RecorderPlace place = place_();
+  const std::string path = targetPath(place.folder);
+  if (path.empty() || image_.empty()) return outcome;  // nowhere to put it, or built without a recorder
   outcome.attempted = true;
-  outcome.written = files_.write(path, image_);
+  outcome.installed = place.installed;
   std::string chosen = path;
-  if (!inPlace(path, outcome.written)) {
+  // The installed recorder is the package's file: started as it is, never written.
+  if (!place.installed) outcome.written = files_.write(path, image_);
+  if (!place.installed && !inPlace(path, outcome.written)) {
     const std::string other = targetPath(fallback_ ? fallback_() : std::string());
     const bool there = !other.empty() && other != path && inPlace(other, files_.write(other, image_));
     chosen = there ? other : std::string();

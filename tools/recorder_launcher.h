@@ -9,20 +9,29 @@
 #include <string>
 
 #include "platform/program_files.h"
+#include "settings/run_folder.h"
 
 namespace qelvo::tools {
 
 // The file name the recorder's single-instance guard knows it by.
 inline constexpr const char* kRecorderFileName = "Qelvo音频录音软件";
 
-// Where the recorder is written and started from: the board's folder `runDir` when the user
-// can write there; otherwise (an installed board) that folder still when a recorder was
-// installed beside the board (it is started as it is), else the user's data folder
-// `dataFolder`/qelvo. Empty when `runDir` is.
-std::string recorderFolderFor(const std::string& runDir, bool runDirWritable, bool recorderInstalled,
-                              const std::string& dataFolder);
-// recorderFolderFor() for this system's folders, making the user's one when it is chosen.
-std::string recorderFolder(const std::string& runDir);
+// Where 录音软件1 finds the recorder: its folder (empty: nowhere), and whether the file there
+// is the recorder installed with the board, which is started as it is and never written.
+struct RecorderPlace {
+  std::string folder;
+  bool installed = false;
+};
+
+// The place for a board running from `runDir` of the given kind: in a portable folder the
+// recorder is written beside the board; otherwise (a read-only folder, an installed board) the
+// recorder installed beside the board is started as it is when there is one
+// (`recorderInstalled`), else the recorder is written to the user's data folder
+// `dataFolder`/qelvo, else nowhere.
+RecorderPlace recorderPlaceFor(const std::string& runDir, settings::RunFolder kind, bool recorderInstalled,
+                               const std::string& dataFolder);
+// recorderPlaceFor() for this system's folders, making the user's one when it is chosen.
+RecorderPlace recorderPlace(const std::string& runDir);
 
 // The user's data folder for the recorder, made when it is missing; empty when there is none.
 std::string recorderFallbackFolder();
@@ -30,15 +39,17 @@ std::string recorderFallbackFolder();
 class RecorderLauncher {
  public:
   // `image`: the recorder's complete executable, read-only for the launcher's life;
-  // `folder`: where the recorder is put and started from (the board's folder), asked at
-  // each click; `fallback`: where it goes when it cannot be put there, asked only then.
-  RecorderLauncher(std::span<const std::uint8_t> image, std::function<std::string()> folder,
+  // `place`: where the recorder is put and started from, asked at each click (an installed
+  // recorder is started as it is); `fallback`: where it goes when it cannot be put there,
+  // asked only then.
+  RecorderLauncher(std::span<const std::uint8_t> image, std::function<RecorderPlace()> place,
                    std::function<std::string()> fallback, platform::ExecutableFiles& files,
                    platform::ProgramStarter& starter);
 
   // What happened, for the maintainers' log (nothing is shown to the host).
   struct Outcome {
-    bool attempted = false;  // false: no run directory, or no recorder built in
+    bool attempted = false;  // false: nowhere to put the recorder, or no recorder built in
+    bool installed = false;  // the installed recorder was started, nothing written
     // What the write in the first folder gave (Failed when it was not tried).
     platform::ExecutableFiles::Written written = platform::ExecutableFiles::Written::Failed;
     std::string startedFrom;  // the file started; empty when none was
@@ -58,7 +69,7 @@ class RecorderLauncher {
   bool inPlace(const std::string& path, platform::ExecutableFiles::Written written);
 
   std::span<const std::uint8_t> image_;
-  std::function<std::string()> folder_;
+  std::function<RecorderPlace()> place_;
   std::function<std::string()> fallback_;
   platform::ExecutableFiles& files_;
   platform::ProgramStarter& starter_;

@@ -74,9 +74,9 @@ TEST(RecorderImage, IsTheRecorderAsBuiltInsideTheProgram) {
 TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
   const std::string image = "MZ\x01\x02image";
   RecordingFiles files;
-  std::string folder = "/opt/my board";
+  tools::RecorderPlace place{"/opt/my board", false};
   int fallbacksAsked = 0;
-  tools::RecorderLauncher launcher(bytesOf(image), [&] { return folder; }, [&] { ++fallbacksAsked; return "/d"; },
+  tools::RecorderLauncher launcher(bytesOf(image), [&] { return place; }, [&] { ++fallbacksAsked; return "/d"; },
                                    files, files);
   const auto outcome = launcher.launch();
   EXPECT_EQ(files.calls, (std::vector<std::string>{"write /opt/my board/Qelvo音频录音软件 " + image,
@@ -85,15 +85,22 @@ TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
   EXPECT_TRUE(outcome.started);
   EXPECT_EQ(fallbacksAsked, 0);
 
-  // Without a run directory there is nowhere to write to.
+  // The recorder installed beside an installed board is started as it is, never written.
   files.calls.clear();
-  folder.clear();
+  place = {"/usr/lib/qelvo", true};
+  EXPECT_TRUE(launcher.launch().installed);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"start /usr/lib/qelvo/Qelvo音频录音软件"});
+  EXPECT_EQ(fallbacksAsked, 0);
+
+  // Without a folder there is nowhere to write to.
+  files.calls.clear();
+  place = {};
   EXPECT_FALSE(launcher.launch().attempted);
   EXPECT_TRUE(files.calls.empty());
 
   // A program built without the recorder writes nothing.
-  folder = "/opt/board";
-  tools::RecorderLauncher empty({}, [&] { return folder; }, [] { return "/d"; }, files, files);
+  place = {"/opt/board", false};
+  tools::RecorderLauncher empty({}, [&] { return place; }, [] { return "/d"; }, files, files);
   empty.launch();
   EXPECT_TRUE(files.calls.empty());
 }
@@ -127,7 +134,7 @@ TEST(RecorderLauncher, AFileThatCouldNotBeReplacedIsStartedOnlyWhenItIsTheRecord
     if (c.boardHolds) files.holding.insert(board);
     if (c.dataHolds) files.holding.insert(data);
     const std::string image = "MZ";
-    tools::RecorderLauncher launcher(bytesOf(image), [] { return "/opt/board"; },
+    tools::RecorderLauncher launcher(bytesOf(image), [] { return tools::RecorderPlace{"/opt/board", false}; },
                                      [] { return "/home/host/.local/share/qelvo"; }, files, files);
     const auto outcome = launcher.launch();
     EXPECT_EQ(outcome.startedFrom, c.started) << c.what;

@@ -1,14 +1,16 @@
-// The user's own folders and the choice between them and the program's folder for the
-// settings file.
+// The user's own folders, the kinds of the program's folder, and the choice between them and
+// the program's folder for the settings file and the recorder.
 #include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
 
+#include "settings/run_folder.h"
 #include "settings/settings_file.h"
 #include "tools/recorder_launcher.h"
 #include "tests/unit/file_helpers.h"
@@ -73,30 +75,87 @@ TEST(UserFolders, WritableFolderAndMadeFolders) {
   }
 }
 
-TEST(UserFolders, SettingsBesideTheProgramUnlessItsFolderIsReadOnly) {
-  using settings::settingsPathFor;
-  EXPECT_EQ(settingsPathFor("/opt/q", true, "/home/h/.config"), "/opt/q/配置.ini");
-  EXPECT_EQ(settingsPathFor("/usr/bin", false, "/home/h/.config"), "/home/h/.config/qelvo/配置.ini");
-  // No home to go to: the program's folder, where writes fail as they would have.
-  EXPECT_EQ(settingsPathFor("/usr/bin", false, ""), "/usr/bin/配置.ini");
-  EXPECT_EQ(settingsPathFor("", true, "/home/h/.config"), "");
-}
-
-TEST(UserFolders, RecorderBesideTheBoardUnlessItsFolderIsReadOnly) {
-  using tools::recorderFolderFor;
+TEST(UserFolders, RunFolderKinds) {
+  using settings::RunFolder;
+  using settings::runFolderOf;
+  TempDir dir;
+  const std::string installed = dir.file("usr/lib/qelvo");
+  ASSERT_TRUE(makeFolders(installed));
+  ::symlink(dir.file("usr").c_str(), dir.file("usr-link").c_str());
   struct Case {
-    bool writable, installed;
-    std::string data, want;
+    std::string runDir;
+    bool writable;
+    std::string installFolders;
+    RunFolder want;
   };
   const Case cases[] = {
-      {true, false, "/home/h/.local/share", "/opt/q"},          // portable: written beside the board
-      {false, true, "/home/h/.local/share", "/opt/q"},          // installed: started as it is
-      {false, false, "/home/h/.local/share", "/home/h/.local/share/qelvo"},
-      {false, false, "", "/opt/q"},                             // nowhere better
+      {"/opt/q", true, "/usr/local/lib/qelvo:/usr/lib/qelvo", RunFolder::Portable},
+      {"/opt/q", false, "/usr/local/lib/qelvo:/usr/lib/qelvo", RunFolder::ReadOnly},
+      // An install folder is one whoever runs the program, also where they may write (root).
+      {"/usr/lib/qelvo", true, "/usr/local/lib/qelvo:/usr/lib/qelvo", RunFolder::Installed},
+      {"/usr/local/lib/qelvo", false, "/usr/local/lib/qelvo:/usr/lib/qelvo", RunFolder::Installed},
+      {"/usr/lib/qelvo", true, "/usr//lib/qelvo/", RunFolder::Installed},
+      // Compared with links resolved, as the system names the running program's folder.
+      {installed, true, dir.file("usr-link/lib/qelvo"), RunFolder::Installed},
+      {"/usr/lib/qelvo/sub", true, "/usr/lib/qelvo", RunFolder::Portable},
+      {"/usr/lib", true, "/usr/lib/qelvo", RunFolder::Portable},
+      {"/usr/lib/qelvo", true, "", RunFolder::Portable},
+      {"/usr/lib/qelvo", true, "::", RunFolder::Portable},
+      {"", true, ":/usr/lib/qelvo", RunFolder::Portable},
   };
-  for (const Case& c : cases) EXPECT_EQ(recorderFolderFor("/opt/q", c.writable, c.installed, c.data), c.want);
-  EXPECT_EQ(recorderFolderFor("", false, false, "/d"), "");
+  for (const Case& c : cases)
+    EXPECT_EQ(runFolderOf(c.runDir, c.writable, c.installFolders), c.want) << c.runDir << " in " << c.installFolders;
+}
 
+TEST(UserFolders, SettingsBesideTheProgramOnlyInAPortableFolder) {
+  using settings::RunFolder;
+  using settings::settingsPathFor;
+  struct Case {
+    std::string runDir;
+    RunFolder kind;
+    std::string config, want;
+  };
+  const Case cases[] = {
+      {"/opt/q", RunFolder::Portable, "/home/h/.config", "/opt/q/配置.ini"},
+      {"/opt/q", RunFolder::ReadOnly, "/home/h/.config", "/home/h/.config/qelvo/配置.ini"},
+      {"/usr/lib/qelvo", RunFolder::Installed, "/root/.config", "/root/.config/qelvo/配置.ini"},
+      // No user's folder to go to: a read-only folder still (where writes fail as they would
+      // have), never an install folder.
+      {"/opt/q", RunFolder::ReadOnly, "", "/opt/q/配置.ini"},
+      {"/usr/lib/qelvo", RunFolder::Installed, "", ""},
+      {"", RunFolder::Portable, "/home/h/.config", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(settingsPathFor(c.runDir, c.kind, c.config), c.want) << c.runDir;
+}
+
+TEST(UserFolders, RecorderBesideTheBoardOnlyInAPortableFolder) {
+  using settings::RunFolder;
+  using tools::recorderPlaceFor;
+  struct Case {
+    RunFolder kind;
+    bool installed;
+    std::string data, wantFolder;
+    bool wantInstalled;
+  };
+  const Case cases[] = {
+      {RunFolder::Portable, false, "/home/h/.local/share", "/opt/q", false},  // written beside the board
+      {RunFolder::Portable, true, "/home/h/.local/share", "/opt/q", false},
+      {RunFolder::ReadOnly, true, "/home/h/.local/share", "/opt/q", true},   // started as it is
+      {RunFolder::Installed, true, "/root/.local/share", "/opt/q", true},    // for root too
+      {RunFolder::ReadOnly, false, "/home/h/.local/share", "/home/h/.local/share/qelvo", false},
+      {RunFolder::Installed, false, "/root/.local/share", "/root/.local/share/qelvo", false},
+      {RunFolder::ReadOnly, false, "", "", false},  // nowhere
+      {RunFolder::Installed, false, "", "", false},
+  };
+  for (const Case& c : cases) {
+    const tools::RecorderPlace place = recorderPlaceFor("/opt/q", c.kind, c.installed, c.data);
+    EXPECT_EQ(place.folder, c.wantFolder) << int(c.kind) << c.installed << c.data;
+    EXPECT_EQ(place.installed, c.wantInstalled) << int(c.kind) << c.installed << c.data;
+  }
+  EXPECT_EQ(recorderPlaceFor("", RunFolder::Portable, false, "/d").folder, "");
+}
+
+TEST(UserFolders, ExecutableFiles) {
   TempDir dir;
   const std::string exe = dir.file("prog");
   qelvo::testing::writeBytes(exe, "#!/bin/sh\n");
