@@ -51,7 +51,13 @@ def work_folder(prefix="qelvo-work-"):
 
 
 def run(*cmd, check=True, timeout=20, **kw):
-    return subprocess.run(cmd, check=check, timeout=timeout, capture_output=True, text=True, **kw)
+    """Runs a command and captures its output; with `check`, a failure is raised with the
+    command's own output, which tells why."""
+    result = subprocess.run(cmd, timeout=timeout, capture_output=True, text=True, **kw)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{' '.join(map(str, cmd))} failed with status {result.returncode}:\n"
+                             f"{result.stdout}{result.stderr}")
+    return result
 
 
 def artifact(name):

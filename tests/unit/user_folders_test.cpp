@@ -81,7 +81,7 @@ TEST(UserFolders, RunFolderKinds) {
   TempDir dir;
   const std::string installed = dir.file("usr/lib/qelvo");
   ASSERT_TRUE(makeFolders(installed));
-  ::symlink(dir.file("usr").c_str(), dir.file("usr-link").c_str());
+  ASSERT_EQ(::symlink(dir.file("usr").c_str(), dir.file("usr-link").c_str()), 0);
   struct Case {
     std::string runDir;
     bool writable;
