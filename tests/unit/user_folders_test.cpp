@@ -140,8 +140,8 @@ TEST(UserFolders, RecorderBesideTheBoardOnlyInAPortableFolder) {
   const Case cases[] = {
       {RunFolder::Portable, false, "/home/h/.local/share", "/opt/q", false},  // written beside the board
       {RunFolder::Portable, true, "/home/h/.local/share", "/opt/q", false},
-      {RunFolder::ReadOnly, true, "/home/h/.local/share", "/opt/q", true},   // started as it is
-      {RunFolder::Installed, true, "/root/.local/share", "/opt/q", true},    // for root too
+      {RunFolder::ReadOnly, true, "/home/h/.local/share", "/opt/q", true},  // started as it is
+      {RunFolder::Installed, true, "/root/.local/share", "/opt/q", true},   // for root too
       {RunFolder::ReadOnly, false, "/home/h/.local/share", "/home/h/.local/share/qelvo", false},
       {RunFolder::Installed, false, "/root/.local/share", "/root/.local/share/qelvo", false},
       {RunFolder::ReadOnly, false, "", "", false},  // nowhere
