@@ -109,7 +109,12 @@ class PackagedBoard:
 
     def start(self):
         self.proc = subprocess.Popen(self.command, cwd="/", env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = e2e.wait_for_window(e2e.BOARD_TITLE, pid=self.proc.pid)
+        try:
+            self.window = e2e.wait_for_window(e2e.BOARD_TITLE, pid=self.proc.pid)
+        except AssertionError as error:
+            self.log.flush()
+            with open(self.log.name, errors="replace") as f:
+                raise AssertionError(f"{error}; the board's output:\n{f.read()}") from None
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -134,7 +139,7 @@ def start_recorder(board, exe):
     e2e.click_control(board.window, "录音软件1")
     recorder = e2e.wait_for_window(RECORDER_NAME)
     pid = e2e.window_pid(recorder)
-    assert os.readlink(f"/proc/{pid}/exe") == exe, os.readlink(f"/proc/{pid}/exe")
+    assert os.path.samefile(f"/proc/{pid}/exe", exe), os.readlink(f"/proc/{pid}/exe")
     os.kill(pid, 15)
 
 
