@@ -55,7 +55,7 @@ class RecordedWindow : public IdleLockControls {
     if (rects == others) return;
     others = rects;
     std::string line = "others";
-    for (const WindowRect& r : rects) line += " " + text(r);
+    for (const WindowRect& r : rects) (line += ' ') += text(r);
     calls.push_back(line);
   }
   bool holdInput() override {
