@@ -5,8 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace qelvo::platform {
+
+// An xcb reply, freed when it goes out of scope.
+struct FreeXcbReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <class T>
+using XcbReply = std::unique_ptr<T, FreeXcbReply>;
 
 // Qt's own X connection, or nullptr when the application does not run on xcb.
 xcb_connection_t* qtXcbConnection();

@@ -14,12 +14,6 @@
 namespace qelvo::platform {
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 constexpr std::uint16_t kPointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                                          XCB_EVENT_MASK_LEAVE_WINDOW;
@@ -51,9 +45,9 @@ bool X11InputGrab::hold(std::uintptr_t window) {
   const auto pointer = xcb_grab_pointer(connection_, 0, id, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
   const auto focus = xcb_get_input_focus(connection_);
-  const Reply<xcb_grab_keyboard_reply_t> k(xcb_grab_keyboard_reply(connection_, keyboard, nullptr));
-  const Reply<xcb_grab_pointer_reply_t> p(xcb_grab_pointer_reply(connection_, pointer, nullptr));
-  const Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(connection_, focus, nullptr));
+  const XcbReply<xcb_grab_keyboard_reply_t> k(xcb_grab_keyboard_reply(connection_, keyboard, nullptr));
+  const XcbReply<xcb_grab_pointer_reply_t> p(xcb_grab_pointer_reply(connection_, pointer, nullptr));
+  const XcbReply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(connection_, focus, nullptr));
   const bool held = k && k->status == XCB_GRAB_STATUS_SUCCESS && p && p->status == XCB_GRAB_STATUS_SUCCESS;
   // The keys reach the window whoever has the focus; with the focus it also looks active.
   if (held && f && f->focus != id) {

@@ -11,12 +11,6 @@
 namespace qelvo::platform {
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 }  // namespace
 
 std::vector<ScreenArea> X11ScreenAreas::areas() {
@@ -24,10 +18,10 @@ std::vector<ScreenArea> X11ScreenAreas::areas() {
   if (!c) return {};
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xinerama_id);
   if (!extension || !extension->present) return {};
-  const Reply<xcb_xinerama_is_active_reply_t> active(
+  const XcbReply<xcb_xinerama_is_active_reply_t> active(
       xcb_xinerama_is_active_reply(c, xcb_xinerama_is_active(c), nullptr));
   if (!active || !active->state) return {};
-  const Reply<xcb_xinerama_query_screens_reply_t> screens(
+  const XcbReply<xcb_xinerama_query_screens_reply_t> screens(
       xcb_xinerama_query_screens_reply(c, xcb_xinerama_query_screens(c), nullptr));
   if (!screens) return {};
   std::vector<ScreenArea> areas;

@@ -16,12 +16,6 @@
 namespace qelvo::platform {
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 constexpr std::uint32_t kSourcePager = 2;  // a request on the user's behalf
 constexpr std::uint32_t kDetailAbove = 0;
 constexpr std::uint32_t kStateRemove = 0;
@@ -32,7 +26,7 @@ constexpr int kRemapCheckMs = 20;
 
 // The 32-bit items of a property reply (none when it is missing or of another format).
 std::vector<std::uint32_t> items(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply || reply->format != 32) return {};
   const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
   return {values, values + xcb_get_property_value_length(reply.get()) / 4};
@@ -83,7 +77,7 @@ X11WindowStacking::X11WindowStacking() {
   atoms_ = new Atoms(connection_);
   // The window manager announces the stacking order, the desktop shown and show-desktop as
   // property changes on the root.
-  const Reply<xcb_get_window_attributes_reply_t> attributes(
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr));
   if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
     const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -171,7 +165,7 @@ X11WindowStacking::View X11WindowStacking::look(std::uint32_t window) {
   const auto showing = xcb_get_property(connection_, 0, root_, a.showingDesktop, XCB_ATOM_CARDINAL, 0, 1);
   const auto stacking = xcb_get_property(connection_, 0, root_, a.stacking, XCB_ATOM_WINDOW, 0, 4096);
   View v;
-  const Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(connection_, attributes, nullptr));
+  const XcbReply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(connection_, attributes, nullptr));
   v.viewable = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
   const auto wm = items(connection_, wmState);
   v.managed = !wm.empty();
@@ -212,7 +206,7 @@ bool X11WindowStacking::isOnTop(std::uintptr_t window) {
 // The child of the root that holds the window (the window manager's frame, or the window).
 std::uint32_t X11WindowStacking::topLevelOf(std::uint32_t window) {
   for (int depth = 0; depth < 16 && window; ++depth) {
-    const Reply<xcb_query_tree_reply_t> tree(
+    const XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     if (!tree) return 0;
     if (tree->parent == root_ || tree->parent == 0) return window;
@@ -224,7 +218,7 @@ std::uint32_t X11WindowStacking::topLevelOf(std::uint32_t window) {
 // No window manager list: the mapped children of the root, bottom to top.
 bool X11WindowStacking::onTopByTree(std::uint32_t window) {
   const std::uint32_t own = topLevelOf(window);
-  const Reply<xcb_query_tree_reply_t> tree(
+  const XcbReply<xcb_query_tree_reply_t> tree(
       xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
   if (!own || !tree) return true;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -233,7 +227,7 @@ bool X11WindowStacking::onTopByTree(std::uint32_t window) {
       if (children[i] == own) return true;
       continue;
     }
-    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
     // Unmapped windows and pop-ups (menus, tooltips) that bypass the window manager do not count.
     if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect) return false;
