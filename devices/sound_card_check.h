@@ -23,9 +23,9 @@ inline constexpr const char* kSoundCardPrompt = "请点击检测并确定，进�
 
 // What the check needs of the main window.
 struct SoundCardControls {
-  std::function<void()> selectToolsPage;                     // select page 5 of 选择夹1
-  std::function<std::string()> caption;                      // caption of 声卡输出2
-  std::function<void(const std::string&)> setCaption;        // set the caption of 声卡输出2
+  std::function<void()> selectToolsPage;               // select page 5 of 选择夹1
+  std::function<std::string()> caption;                // caption of 声卡输出2
+  std::function<void(const std::string&)> setCaption;  // set the caption of 声卡输出2
 };
 
 class SoundCardCheck {

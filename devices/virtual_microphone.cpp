@@ -25,12 +25,14 @@ std::vector<std::pair<std::string, std::string>> VirtualMicrophone::moduleArgume
   if (!safeInArgument(source)) return {};
   const std::string mix = kMixSink;
   return {
-      {"module-null-sink", "sink_name=" + mix + " sink_properties=" + properties("device.description", "Qelvo 混音（音效与麦克风）")},
+      {"module-null-sink",
+       "sink_name=" + mix + " sink_properties=" + properties("device.description", "Qelvo 混音（音效与麦克风）")},
       // The microphone into the mix, staying on that microphone (never following a default
       // that might become our own source), with a short delay: it is the host's voice.
       {"module-loopback", "source='" + source + "' sink=" + mix +
                               " source_dont_move=true sink_dont_move=true latency_msec=30"
-                              " sink_input_properties=" + properties("media.name", "Qelvo 麦克风送入混音") +
+                              " sink_input_properties=" +
+                              properties("media.name", "Qelvo 麦克风送入混音") +
                               " source_output_properties=" + properties("media.name", "Qelvo 麦克风送入混音")},
       {"module-remap-source", "master=" + mix + ".monitor source_name=" + std::string(kSourceName) +
                                   " source_properties=" + properties("device.description", kDescription)},

@@ -2,8 +2,7 @@
 
 namespace qelvo::devices {
 
-VolumeSlider::VolumeSlider(SliderKnob& knob, platform::MasterVolume& mixer,
-                           platform::MessageBox& messages)
+VolumeSlider::VolumeSlider(SliderKnob& knob, platform::MasterVolume& mixer, platform::MessageBox& messages)
     : knob_(knob), mixer_(mixer), messages_(messages) {}
 
 unsigned VolumeSlider::levelFor(int left) {

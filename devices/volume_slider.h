@@ -12,16 +12,16 @@ namespace qelvo::devices {
 class SliderKnob {
  public:
   virtual ~SliderKnob() = default;
-  virtual int left() const = 0;            // the knob's left edge, window client pixels
+  virtual int left() const = 0;  // the knob's left edge, window client pixels
   virtual void setLeft(int left) = 0;
-  virtual void grabMouse() = 0;            // every pointer event goes to the knob …
-  virtual void releaseMouse() = 0;         // … until this
-  virtual void processPendingEvents() = 0; // handle what is queued once (repaints, nested events)
+  virtual void grabMouse() = 0;             // every pointer event goes to the knob …
+  virtual void releaseMouse() = 0;          // … until this
+  virtual void processPendingEvents() = 0;  // handle what is queued once (repaints, nested events)
 };
 
 class VolumeSlider {
  public:
-  static constexpr int kStartLeft = 56;     // where the knob sits when the window is created
+  static constexpr int kStartLeft = 56;  // where the knob sits when the window is created
   static constexpr int kMinLeft = 40;
   static constexpr int kMaxLeft = 107;
   static constexpr unsigned kAcceptedX = 108;  // pointer x at or beyond this is ignored

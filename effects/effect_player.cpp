@@ -13,11 +13,11 @@ struct EffectPlayer::Clip {
   platform::PcmFormat format;
   bool loop = false;
 
-  std::mutex mutex;                          // guards stopped and output
+  std::mutex mutex;  // guards stopped and output
   bool stopped = false;
   // Opened by play, fed and closed by the worker; stop all resets it, opening or not.
   std::unique_ptr<platform::AudioOutput> output;
-  std::atomic<bool> finished{false};         // the worker has nothing left to do
+  std::atomic<bool> finished{false};  // the worker has nothing left to do
 };
 
 EffectPlayer::EffectPlayer(platform::AudioOutputFactory& outputs) : outputs_(outputs) {}
@@ -83,8 +83,8 @@ std::size_t EffectPlayer::soundingCount() const {
 
 // Hands over the threads of workers that are done; joining them takes no time.
 void EffectPlayer::joinFinishedLocked(std::vector<std::thread>& out) {
-  auto done = std::stable_partition(workers_.begin(), workers_.end(),
-                                    [](const Worker& w) { return !w.clip->finished.load(); });
+  auto done =
+      std::stable_partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.clip->finished.load(); });
   for (auto it = done; it != workers_.end(); ++it) out.push_back(std::move(it->thread));
   workers_.erase(done, workers_.end());
 }

@@ -46,9 +46,9 @@ class EffectPlayer final : public Player {
   void joinFinishedLocked(std::vector<std::thread>& out);
 
   platform::AudioOutputFactory& outputs_;
-  mutable std::mutex mutex_;                    // guards sounding_ and workers_
+  mutable std::mutex mutex_;  // guards sounding_ and workers_
   std::vector<std::shared_ptr<Clip>> sounding_;
-  std::vector<Worker> workers_;                 // every worker not yet joined
+  std::vector<Worker> workers_;  // every worker not yet joined
 };
 
 }  // namespace qelvo::effects

@@ -16,9 +16,8 @@ const char* HotkeySlots::descriptionOfSlot(int slot) {
 }
 
 const char* HotkeySlots::nameOfSlot(int slot) {
-  static constexpr const char* kNames[kKeyCount] = {"personal-effect-1", "personal-effect-2",
-                                                    "personal-effect-3", "personal-effect-4",
-                                                    "personal-effect-5", "stop-playback"};
+  static constexpr const char* kNames[kKeyCount] = {"personal-effect-1", "personal-effect-2", "personal-effect-3",
+                                                    "personal-effect-4", "personal-effect-5", "stop-playback"};
   return slot >= 1 && slot <= kKeyCount ? kNames[slot - 1] : "";
 }
 
@@ -27,8 +26,7 @@ void HotkeySlots::registerAll(platform::GlobalHotkeys& hotkeys) {
   for (int i = 0; i < kKeyCount; ++i)
     keys.push_back({nextId_++, kF1KeyCode + i, 0, nameOfSlot(i + 1), descriptionOfSlot(i + 1)});
   hotkeys.registerKeys(keys, [this, keys](const std::vector<bool>& registered) {
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      slots_[i] = i < registered.size() && registered[i] ? keys[i].id : 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) slots_[i] = i < registered.size() && registered[i] ? keys[i].id : 0;
   });
 }
 

@@ -13,8 +13,8 @@ namespace qelvo::effects {
 
 class MixedOutputs : public platform::AudioOutputFactory {
  public:
-  using OpenOnSink = std::function<std::unique_ptr<platform::AudioOutput>(const std::string& sink,
-                                                                           const platform::PcmFormat& format)>;
+  using OpenOnSink =
+      std::function<std::unique_ptr<platform::AudioOutput>(const std::string& sink, const platform::PcmFormat& format)>;
 
   MixedOutputs(platform::AudioOutputFactory& primary, OpenOnSink openOnSink)
       : primary_(primary), openOnSink_(std::move(openOnSink)) {}

@@ -28,9 +28,7 @@ bool LineChart::setPoint(int k, double value) {
   return true;
 }
 
-double LineChart::point(int k) const {
-  return k >= 0 && k < pointCount() ? points_[static_cast<std::size_t>(k)] : 0.0;
-}
+double LineChart::point(int k) const { return k >= 0 && k < pointCount() ? points_[static_cast<std::size_t>(k)] : 0.0; }
 
 // Only the curve changes: the title, the axis labels and the axes around it stay as drawn.
 void LineChart::redraw() { update(plotArea().adjusted(0, -1, 1, 1)); }

@@ -157,7 +157,8 @@ void RecorderApp::reportSpoolFailure() {
 
 void RecorderApp::record() {
   // A new take drops the one before: not without asking when nobody has saved it.
-  if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kRerecordQuestion), str(layout::kNoticeTitle)))
+  if (control_.hasUnsavedFrames() &&
+      !services_.questions.askYesNo(str(layout::kRerecordQuestion), str(layout::kNoticeTitle)))
     return;
   // The waveform's capture went with a sound server that went away: a new one, if it is back.
   if (monitor_.lost() || monitorLost_) {
@@ -214,8 +215,7 @@ void RecorderApp::save() {
 }
 
 bool RecorderApp::saveThroughDialog() {
-  const platform::SaveFileDialog::Options options{str(layout::kSaveFilterName), str(layout::kSaveFilterPattern),
-                                                  "wav"};
+  const platform::SaveFileDialog::Options options{str(layout::kSaveFilterName), str(layout::kSaveFilterPattern), "wav"};
   const std::optional<std::string> path = services_.saveDialog->choose(options);
   if (!path) return false;
   if (control_.save(*path, true)) return true;
@@ -246,12 +246,14 @@ void RecorderApp::waveformTick() {
 void RecorderApp::timeTick() {
   if (inputLost()) return;
   if (control_.spoolFailed()) reportSpoolFailure();
-  window_->setWindowTitle(QString::fromStdString(elapsedTitle(control_.position(), control_.takeFormat().averageBytesPerSecond)));
+  window_->setWindowTitle(
+      QString::fromStdString(elapsedTitle(control_.position(), control_.takeFormat().averageBytesPerSecond)));
 }
 
 bool RecorderApp::closeQuery() {
   // A take whose frames were never saved is not thrown away without asking.
-  if (control_.hasUnsavedFrames() && !services_.questions.askYesNo(str(layout::kUnsavedQuestion), str(layout::kNoticeTitle)))
+  if (control_.hasUnsavedFrames() &&
+      !services_.questions.askYesNo(str(layout::kUnsavedQuestion), str(layout::kNoticeTitle)))
     return false;
   monitor_.stop();
   control_.discardTake();

@@ -64,10 +64,12 @@ inline constexpr std::array<ui::ControlSpec, 13> kControls{{
     detail::button(kResumeButton, {144, 250, 50, 20}, "继续"),
     detail::button(kPauseButton, {75, 250, 50, 20}, "暂停"),
     detail::button(kRecordButton, {8, 250, 50, 20}, "录音"),
+    // clang-format off
     {kChart, ui::ControlKind::Custom, {-46, 1, 389, 189}, "", ui::kNoColour, ui::FontKind::None, ui::CursorKind::Arrow,
      true, ui::kWindowLevel, ui::Picture::None, kChartFrame},
     {kChartFrame, ui::ControlKind::ShapeBox, {7, 50, 325, 190}, "", ui::kNoColour, ui::FontKind::None,
      ui::CursorKind::Arrow, true, ui::kWindowLevel},
+    // clang-format on
     detail::list(kBitsList, {230, 25, 100, 20}, kBitsItems),
     detail::list(kRateList, {120, 25, 100, 20}, kRateItems),
     detail::list(kChannelsList, {10, 25, 100, 20}, kChannelItems),
@@ -77,9 +79,8 @@ inline constexpr std::array<ui::ControlSpec, 13> kControls{{
 }};
 
 // The Tab order: the lists, the chart, the buttons; the captions and the frame take no focus.
-inline constexpr std::array<std::string_view, 9> kTabOrder{kChannelsList, kRateList,   kBitsList,
-                                                          kChart,        kRecordButton, kPauseButton,
-                                                          kResumeButton, kStopButton,   kSaveButton};
+inline constexpr std::array<std::string_view, 9> kTabOrder{
+    kChannelsList, kRateList, kBitsList, kChart, kRecordButton, kPauseButton, kResumeButton, kStopButton, kSaveButton};
 
 // What the window's events run.
 enum class Action { Record, Pause, Resume, Stop, Save, ApplyFormat, WaveformTick, TimeTick };

@@ -43,8 +43,8 @@ bool RecordingControl::start() {
   if (!devices_.supports(descriptor)) return false;
 
   closeDevice();
-  device_ = devices_.openWithFragments(descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); },
-                                       captureFragmentBytes(descriptor));
+  device_ = devices_.openWithFragments(
+      descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); }, captureFragmentBytes(descriptor));
   // A device that does not open leaves the previous take, with its own format, for saving.
   if (!device_) return false;
 

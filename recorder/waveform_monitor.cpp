@@ -19,8 +19,8 @@ void WaveformMonitor::start() {
   }
   running_.store(true);
   // The block is shown only once it is full: the device hands over nothing smaller.
-  device_ = devices_.openWithFragments(platform::pcmFormat(1, kRate, 16),
-                                       [this](platform::InputBuffer& b) { onBlockDone(b); }, kBlockSize * 2);
+  device_ = devices_.openWithFragments(
+      platform::pcmFormat(1, kRate, 16), [this](platform::InputBuffer& b) { onBlockDone(b); }, kBlockSize * 2);
   worker_ = std::thread([this] { work(); });
   if (!device_) return;  // counts as running; the block stays silent
   block_.assign(kBlockSize * 2, 0);

@@ -71,9 +71,9 @@ std::vector<Line> splitLines(std::string_view file) {
 
 struct Parsed {
   enum class Kind { Other, Section, Key } kind = Kind::Other;
-  std::string_view name;    // section or key name, trimmed
-  std::string_view value;   // key: the value with its blanks trimmed, still quoted
-  std::size_t prefix = 0;   // key: length of the line up to the value ("=" and blanks after it)
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key: the value with its blanks trimmed, still quoted
+  std::size_t prefix = 0;  // key: length of the line up to the value ("=" and blanks after it)
 };
 
 Parsed parse(std::string_view content, const LeadByte& lead) {
@@ -117,8 +117,8 @@ bool isEmptyLine(const Line& line) { return trimLeft(line.content).empty() && !l
 
 // Where [section] key is, or would go, in the lines of a file.
 struct Place {
-  std::optional<std::size_t> keyLine;       // the line holding the value
-  std::optional<std::size_t> sectionEnd;    // last non-empty line of the first matching section
+  std::optional<std::size_t> keyLine;     // the line holding the value
+  std::optional<std::size_t> sectionEnd;  // last non-empty line of the first matching section
 };
 
 Place locate(const std::vector<Line>& lines, std::string_view section, std::string_view key, const LeadByte& lead) {

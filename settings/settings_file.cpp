@@ -118,8 +118,7 @@ bool IniFiles::writeValue(const std::string& path, const std::string& section, c
   }
   if (file.state == State::Read && *changed == file.bytes) return true;
   switch (files_.replace(std::string(p), *changed)) {
-    case platform::FileAccess::Replaced::Done:
-      return true;
+    case platform::FileAccess::Replaced::Done: return true;
     case platform::FileAccess::Replaced::ReadOnly:
       qCInfo(lcSettings, "not stored: %.*s is read-only", int(p.size()), p.data());
       break;

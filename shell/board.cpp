@@ -44,7 +44,7 @@ Board::Board(effects::Player& player, BoardServices services)
   window_ = std::make_unique<ui::MainWindow>(*this, *services_.placement);
   soundCardRunner_ = std::make_unique<QtBackgroundRunner>();
   soundCard_ = std::make_unique<devices::SoundCardCheck>(soundCardControls(*window_), *services_.outputDevices,
-                                                          *services_.messages, *settings_, soundCardRunner_.get());
+                                                         *services_.messages, *settings_, soundCardRunner_.get());
   ui::MainWindow* window = window_.get();
   knob_ = std::make_unique<WidgetSliderKnob>(
       window->control(ui::objectName(ui::main_layout::kVolumeKnob)), [window] { return window->knobLeft(); },
@@ -65,8 +65,7 @@ Board::Board(effects::Player& player, BoardServices services)
     if (!frame_->destroyed()) hotkeySlots_.dispatch(id, player_, &assets::sound);
   });
   idleLock_ = std::make_unique<tools::IdleLockTool>(*services_.messages, *settings_, *services_.stacking,
-                                                     *services_.placement, *services_.inputGrab,
-                                                     *services_.screenAreas);
+                                                    *services_.placement, *services_.inputGrab, *services_.screenAreas);
   startup_ = std::make_unique<Startup>(*services_.processes, *services_.messages, *frame_, *services_.hotkeys,
                                        hotkeySlots_, services_.instanceLock);
   notepad_ = std::make_unique<tools::Notepad>(*settings_, *services_.placement, *services_.messages);
@@ -84,7 +83,12 @@ void Board::wireMicrophoneMix() {
   QPointer<QAction> item = mixItem_;
   devices::MixSwitchEvents events;
   events.stateChanged = [item](bool on) {
-    QMetaObject::invokeMethod(item, [item, on] { if (item) item->setChecked(on); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        item,
+        [item, on] {
+          if (item) item->setChecked(on);
+        },
+        Qt::QueuedConnection);
   };
   events.mixSinkChanged = services_.setMixSink;
   events.problem = [](const std::string& why) { qCInfo(lcMicrophone, "音效混入麦克风 stays off: %s", why.c_str()); };
@@ -168,7 +172,8 @@ void Board::startRecorder() {
   using Written = platform::ExecutableFiles::Written;
   const tools::RecorderLauncher::Outcome outcome = recorder_->launch();
   if (!outcome.attempted) {
-    qCInfo(tools::lcTools, "录音软件1: no recorder built in, or nowhere to put it (the board's folder or the user's unknown)");
+    qCInfo(tools::lcTools,
+           "录音软件1: no recorder built in, or nowhere to put it (the board's folder or the user's unknown)");
     return;
   }
   if (outcome.installed) {

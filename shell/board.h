@@ -52,14 +52,14 @@ class WindowFrame;
 // The system services the handlers use. Whatever is left empty, the board takes the system's
 // own for (BoardBackends); tests put fakes here.
 struct BoardServices {
-  platform::OutputDevices* outputDevices = nullptr;  // sound-card check
-  platform::MessageBox* messages = nullptr;          // every message box
-  std::function<std::string()> settingsFile;         // path of 配置.ini at each access
-  platform::MasterVolume* masterVolume = nullptr;    // volume slider
-  platform::ProcessSnapshot* processes = nullptr;    // single-instance guard at start-up
-  platform::InstanceLock* instanceLock = nullptr;    // and the lock that decides a race
-  platform::GlobalHotkeys* hotkeys = nullptr;        // F1 … F6
-  std::function<void(int code)> endProcess = {};     // a refused second copy ends here
+  platform::OutputDevices* outputDevices = nullptr;      // sound-card check
+  platform::MessageBox* messages = nullptr;              // every message box
+  std::function<std::string()> settingsFile;             // path of 配置.ini at each access
+  platform::MasterVolume* masterVolume = nullptr;        // volume slider
+  platform::ProcessSnapshot* processes = nullptr;        // single-instance guard at start-up
+  platform::InstanceLock* instanceLock = nullptr;        // and the lock that decides a race
+  platform::GlobalHotkeys* hotkeys = nullptr;            // F1 … F6
+  std::function<void(int code)> endProcess = {};         // a refused second copy ends here
   platform::SoundServerModules* soundModules = nullptr;  // the virtual microphone
   // Where the effects are played as well (the virtual microphone's mix); empty for nowhere.
   std::function<void(const std::string& sink)> setMixSink = {};
@@ -118,10 +118,10 @@ class Board : public ui::BoardHandlers {
   void exitProgram() override;
 
   // The tools' labels.
-  void openIdleLock() override;         // 挂机工具1
-  void openNotepad() override;          // 记事本1
-  void startRecorder() override;        // 录音软件1
-  void openLink(int which) override;    // 广告1, 广告2
+  void openIdleLock() override;       // 挂机工具1
+  void openNotepad() override;        // 记事本1
+  void startRecorder() override;      // 录音软件1
+  void openLink(int which) override;  // 广告1, 广告2
   tools::IdleLockTool& idleLock() { return *idleLock_; }
 
  private:

@@ -94,8 +94,9 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.executables, [] { return std::make_unique<platform::PosixExecutableFiles>(); });
   fill(s.programs, [] { return std::make_unique<platform::QtProgramStarter>(); });
   if (usesX11 && !platform::qtXcbConnection()) {
-    qCInfo(lcPlatform, "no X11 connection: the window states, the tray host's coming and going, the cover's "
-                       "stacking and input, the taskbar entries and the X11 hotkeys do nothing");
+    qCInfo(lcPlatform,
+           "no X11 connection: the window states, the tray host's coming and going, the cover's "
+           "stacking and input, the taskbar entries and the X11 hotkeys do nothing");
   }
 }
 

@@ -20,9 +20,8 @@ int main(int argc, char* argv[]) {
   const auto outputs = BoardBackends::audioOutputs();
   // While the virtual microphone is on, every clip also goes into its mix.
   const auto mixOutputs = BoardBackends::audioOutputs(qelvo::devices::kMixSink);
-  qelvo::effects::MixedOutputs mixed(*outputs, [&mixOutputs](const std::string&, const qelvo::platform::PcmFormat& f) {
-    return mixOutputs->open(f);
-  });
+  qelvo::effects::MixedOutputs mixed(
+      *outputs, [&mixOutputs](const std::string&, const qelvo::platform::PcmFormat& f) { return mixOutputs->open(f); });
   qelvo::effects::EffectPlayer player(mixed);
   int status = 0;
   {

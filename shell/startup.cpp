@@ -7,9 +7,8 @@
 
 namespace qelvo::shell {
 
-Startup::Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages,
-                 StartupFrame& frame, platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots,
-                 platform::InstanceLock* lock)
+Startup::Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages, StartupFrame& frame,
+                 platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots, platform::InstanceLock* lock)
     : snapshot_(snapshot), messages_(messages), frame_(frame), hotkeys_(hotkeys), slots_(slots), lock_(lock) {}
 
 Startup::Outcome Startup::run() {

@@ -39,7 +39,8 @@ WindowFrame::WindowFrame(QWidget* window, platform::WindowPlacement& placement, 
     windowManager_->askForToolWindow(window_->winId());
     windowManager_->setStateHandler([this](platform::WindowManager::WindowId changed) {
       // Told from inside the window system's event handling: look once that is done.
-      QMetaObject::invokeMethod(this, [this, changed] { followOutsideChange(changed); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, changed] { followOutsideChange(changed); }, Qt::QueuedConnection);
     });
   }
 
@@ -64,8 +65,7 @@ void WindowFrame::watchTrayHost(platform::TrayHost& host) {
   trayHost_ = &host;
   trayHostRuns_ = [&host] { return host.present(); };
   // Told from inside the window system's event handling: look once that is done.
-  host.setChangeHandler(
-      [this] { QMetaObject::invokeMethod(this, &WindowFrame::checkTrayHost, Qt::QueuedConnection); });
+  host.setChangeHandler([this] { QMetaObject::invokeMethod(this, &WindowFrame::checkTrayHost, Qt::QueuedConnection); });
 }
 
 void WindowFrame::installTrayIcon(const std::string& tooltip) {
@@ -168,32 +168,22 @@ void WindowFrame::requestDestroy() {
 void WindowFrame::trayEvent(TrayEvent event) {
   if (destroyed_) return;
   switch (event) {
-    case TrayEvent::DoubleClick:
-      showWindow();
-      break;
+    case TrayEvent::DoubleClick: showWindow(); break;
     case TrayEvent::RightClick:
       // A board on screen comes to the front before its menu opens.
       if (window_ && window_->isVisible() && !window_->isMinimized()) bringToFront();
       menu_->popup(trayMenuPosition(QCursor::pos()));
       break;
-    case TrayEvent::LeftClick:
-      break;  // a single click does nothing
+    case TrayEvent::LeftClick: break;  // a single click does nothing
   }
 }
 
 void WindowFrame::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
-    case QSystemTrayIcon::Trigger:
-      trayEvent(TrayEvent::LeftClick);
-      break;
-    case QSystemTrayIcon::DoubleClick:
-      trayEvent(TrayEvent::DoubleClick);
-      break;
-    case QSystemTrayIcon::Context:
-      trayEvent(TrayEvent::RightClick);
-      break;
-    default:
-      break;
+    case QSystemTrayIcon::Trigger: trayEvent(TrayEvent::LeftClick); break;
+    case QSystemTrayIcon::DoubleClick: trayEvent(TrayEvent::DoubleClick); break;
+    case QSystemTrayIcon::Context: trayEvent(TrayEvent::RightClick); break;
+    default: break;
   }
 }
 
@@ -213,17 +203,18 @@ void WindowFrame::destroyWindow() {
 void WindowFrame::quitWhenNoWindowIsLeft() {
   if (quitting_) return;
   const auto windows = QApplication::topLevelWidgets();
-  const bool anyLeft = std::any_of(windows.begin(), windows.end(), [this](const QWidget* w) {
-    return w != window_ && keepsProgramAlive(w);
-  });
+  const bool anyLeft = std::any_of(windows.begin(), windows.end(),
+                                   [this](const QWidget* w) { return w != window_ && keepsProgramAlive(w); });
   if (!anyLeft) {
     quitting_ = true;
     if (watching_) {
       qApp->removeEventFilter(this);
       watching_ = false;
     }
-    if (quit_) quit_();
-    else QCoreApplication::quit();
+    if (quit_)
+      quit_();
+    else
+      QCoreApplication::quit();
     return;
   }
   // Another window of the program (the notepad, say) is still open: end when it goes.

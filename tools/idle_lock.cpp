@@ -86,9 +86,7 @@ void IdleLock::unlock() {
   auto entry = std::make_shared<Secret>(controls_.text(layout::kEntry));
   auto hash = std::make_shared<Secret>(lockedHash_);
   auto match = std::make_shared<bool>(false);
-  auto work = [entry, hash, match] {
-    *match = lock_password::check(**entry, **hash) == lock_password::Verdict::Match;
-  };
+  auto work = [entry, hash, match] { *match = lock_password::check(**entry, **hash) == lock_password::Verdict::Match; };
   auto done = [this, match] { unlockChecked(*match); };
   if (background_) {
     background_(std::move(work), std::move(done));

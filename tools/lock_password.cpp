@@ -84,8 +84,8 @@ bool isUsableHash(std::string_view stored) {
   unsigned long long passes = 0;
   unsigned long long lanes = 0;
   if (!number(stored, memory) || !skip(stored, ",t=") || !number(stored, passes) || !skip(stored, ",p=") ||
-      !number(stored, lanes) || !skip(stored, "$") || !base64(stored, 11) || !skip(stored, "$") ||
-      !base64(stored, 6) || !stored.empty()) {
+      !number(stored, lanes) || !skip(stored, "$") || !base64(stored, 11) || !skip(stored, "$") || !base64(stored, 6) ||
+      !stored.empty()) {
     return false;
   }
   return passes >= 1 && passes <= kMaxPasses && lanes >= 1 && lanes <= 16 && memory >= 8 * lanes &&
@@ -97,8 +97,7 @@ Verdict check(std::string_view entry, std::string_view stored) {
   if (isHashed(stored)) {
     if (!isUsableHash(stored)) return Verdict::NoMatch;
     const std::string text(stored);  // the verifier reads up to a terminating NUL
-    return crypto_pwhash_str_verify(text.c_str(), entry.data(), entry.size()) == 0 ? Verdict::Match
-                                                                                   : Verdict::NoMatch;
+    return crypto_pwhash_str_verify(text.c_str(), entry.data(), entry.size()) == 0 ? Verdict::Match : Verdict::NoMatch;
   }
   return plainEqual(entry, stored) ? Verdict::MatchedPlain : Verdict::NoMatch;
 }

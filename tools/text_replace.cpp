@@ -22,8 +22,8 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
       at += from.size();
       continue;
     }
-    const std::size_t step = std::min(std::max<std::size_t>(width(static_cast<unsigned char>(text[at])), 1),
-                                      text.size() - at);
+    const std::size_t step =
+        std::min(std::max<std::size_t>(width(static_cast<unsigned char>(text[at])), 1), text.size() - at);
     out.append(text.substr(at, step));
     at += step;
   }

@@ -71,11 +71,14 @@ QImage areaScaled(const QImage& source, int width, int height) {
       std::uint64_t c[4] = {0, 0, 0, 0};
       for (std::size_t k = 0; k < s.weights.size(); ++k) {
         const std::uint32_t* in =
-            &columns[(static_cast<std::size_t>(s.first) + k) * static_cast<std::size_t>(width) * 4 + 4 * static_cast<std::size_t>(x)];
+            &columns[(static_cast<std::size_t>(s.first) + k) * static_cast<std::size_t>(width) * 4 +
+                     4 * static_cast<std::size_t>(x)];
         for (int ch = 0; ch < 4; ++ch) c[ch] += static_cast<std::uint64_t>(in[ch]) * s.weights[k];
       }
       const std::uint64_t total = std::max<std::uint64_t>(1, s.total * xs[static_cast<std::size_t>(x)].total);
-      const auto channel = [&](int ch) { return static_cast<int>(std::min<std::uint64_t>(255, (c[ch] + total / 2) / total)); };
+      const auto channel = [&](int ch) {
+        return static_cast<int>(std::min<std::uint64_t>(255, (c[ch] + total / 2) / total));
+      };
       line[x] = qRgba(channel(1), channel(2), channel(3), channel(0));
     }
   }

@@ -54,7 +54,10 @@ QPixmap drawnStarCursor(QRgb colour) {
     const double radius = (i % 2 == 0) ? 7.5 : 3.2;
     const double angle = -M_PI / 2 + i * M_PI / 5;
     const QPointF point = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-    if (i == 0) star.moveTo(point); else star.lineTo(point);
+    if (i == 0)
+      star.moveTo(point);
+    else
+      star.lineTo(point);
   }
   star.closeSubpath();
   p.setBrush(QColor(colour));

@@ -8,15 +8,15 @@ namespace qelvo::ui {
 
 QString songFamily() {
   static const QString family = [] {
-  const QStringList families = QFontDatabase::families();
-  // "宋体" itself first, then look-alikes: a fixed half-width/full-width grid keeps the frame
-  // lines of dashes as long as they were drawn for.
-  for (const char* candidate : {"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC",
-                                "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
-    const QString name = QString::fromUtf8(candidate);
-    if (families.contains(name, Qt::CaseInsensitive)) return name;
-  }
-  return QString::fromUtf8("宋体");
+    const QStringList families = QFontDatabase::families();
+    // "宋体" itself first, then look-alikes: a fixed half-width/full-width grid keeps the frame
+    // lines of dashes as long as they were drawn for.
+    for (const char* candidate : {"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC",
+                                  "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
+      const QString name = QString::fromUtf8(candidate);
+      if (families.contains(name, Qt::CaseInsensitive)) return name;
+    }
+    return QString::fromUtf8("宋体");
   }();
   return family;
 }
@@ -24,7 +24,8 @@ QString songFamily() {
 bool songIsStandIn() {
   static const bool standIn = [] {
     const QString family = songFamily();
-    return family != QString::fromUtf8("宋体") && family != QStringLiteral("SimSun") && family != QStringLiteral("NSimSun");
+    return family != QString::fromUtf8("宋体") && family != QStringLiteral("SimSun") &&
+           family != QStringLiteral("NSimSun");
   }();
   return standIn;
 }
@@ -54,8 +55,7 @@ QFont fontFor(FontKind kind) {
       font.setWeight(QFont::Bold);
       return font;
     }
-    case FontKind::None:
-      break;
+    case FontKind::None: break;
   }
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 }

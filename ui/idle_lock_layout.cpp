@@ -18,10 +18,10 @@ constexpr std::array kControls{
     ControlSpec{kLock, K::PushButton, {170, 65, 40, 20}, "确认", kNoColour, F::DefaultGui, C::Arrow, true, W},
     ControlSpec{kRepeat, K::PasswordBox, {85, 35, 175, 20}, "", kBlack, F::DefaultGui, C::Text, true, W},
     ControlSpec{kEntry, K::PasswordBox, {85, 10, 175, 20}, "", kBlack, F::DefaultGui, C::Text, true, W},
-    ControlSpec{kRepeatPrompt, K::TransparentLabel, {10, 35, 70, 20}, "请确认密码：", kBlack, F::DefaultGui, C::Arrow,
-                true, W},
-    ControlSpec{kPrompt, K::TransparentLabel, {10, 10, 70, 20}, "请设置密码：", kBlack, F::DefaultGui, C::Arrow, true,
-                W},
+    ControlSpec{
+        kRepeatPrompt, K::TransparentLabel, {10, 35, 70, 20}, "请确认密码：", kBlack, F::DefaultGui, C::Arrow, true, W},
+    ControlSpec{
+        kPrompt, K::TransparentLabel, {10, 10, 70, 20}, "请设置密码：", kBlack, F::DefaultGui, C::Arrow, true, W},
     ControlSpec{kTimer, K::Timer, {0, 0, 0, 0}, "", kNoColour, F::None, C::Arrow, false, W},
 };
 

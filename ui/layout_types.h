@@ -25,10 +25,10 @@ enum class ControlKind {
 
 enum class FontKind {
   None,
-  Song12,            // "宋体", 12 px, weight 400
+  Song12,  // "宋体", 12 px, weight 400
   Song12Underlined,
-  DefaultGui,        // the system's default GUI font
-  Song21Bold,        // "宋体", 21 px, bold
+  DefaultGui,  // the system's default GUI font
+  Song21Bold,  // "宋体", 21 px, bold
 };
 
 enum class CursorKind {
@@ -39,8 +39,8 @@ enum class CursorKind {
   GreenStar,
   YellowStar,
   Hand,
-  NoEntry,           // 32 × 32 no-entry sign, hot spot (0, 0)
-  Text,  // the text cursor of an edit box
+  NoEntry,  // 32 × 32 no-entry sign, hot spot (0, 0)
+  Text,     // the text cursor of an edit box
 };
 
 enum class Picture {
@@ -70,13 +70,13 @@ struct ListItem {
 struct ControlSpec {
   std::string_view name;  // object name
   ControlKind kind;
-  Rect rect;              // relative to the window's client area, the page container or the parent
+  Rect rect;  // relative to the window's client area, the page container or the parent
   std::string_view caption;
-  std::uint32_t colour;   // 0xRRGGBB, or kNoColour
+  std::uint32_t colour;  // 0xRRGGBB, or kNoColour
   FontKind font;
   CursorKind cursor;
   bool visible;
-  int page;               // kWindowLevel, or 0 … 5
+  int page;  // kWindowLevel, or 0 … 5
   Picture picture = Picture::None;
   std::string_view parent = {};          // a control of the table that holds this one
   std::span<const ListItem> items = {};  // of a drop-down list
@@ -93,13 +93,13 @@ enum class Trigger {
   LeftPressed,
   LeftReleased,
   MouseMoved,
-  Clicked,   // push button
-  Tick,      // timer
+  Clicked,       // push button
+  Tick,          // timer
   ItemSelected,  // drop-down list: the user picked an item
 };
 
 enum class Action {
-  PlayEffect,      // argument: asset number; loop flag
+  PlayEffect,  // argument: asset number; loop flag
   StopAll,
   SelectCategory,  // argument: page
   ToggleTopmost,
@@ -113,7 +113,7 @@ enum class Action {
   OpenIdleLock,
   OpenNotepad,
   StartRecorder,
-  OpenLink,        // argument: 1 or 2
+  OpenLink,  // argument: 1 or 2
 };
 
 struct BindingSpec {

@@ -46,7 +46,8 @@ void MainWindow::buildControls() {
   controls_ = ui::buildControls(*this, main_layout::controls(), boardLook());
   pages_ = controls_.find<PageContainer>(main_layout::kPageContainer);
   if (pages_) {
-    for (int i = 0; i < main_layout::kPageCount; ++i) pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));
+    for (int i = 0; i < main_layout::kPageCount; ++i)
+      pages_->page(i)->setProperty("pageName", qs(main_layout::kPageNames[i]));
   }
 }
 
@@ -105,9 +106,7 @@ void MainWindow::setKnobLeft(int left) {
 
 void MainWindow::raiseCreated() { handlers_.windowCreated(); }
 
-void MainWindow::showCentred() {
-  placement_.showCentred(*this, {main_layout::kOuterWidth, main_layout::kOuterHeight});
-}
+void MainWindow::showCentred() { placement_.showCentred(*this, {main_layout::kOuterWidth, main_layout::kOuterHeight}); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   background_.resize(size());

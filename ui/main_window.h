@@ -30,13 +30,13 @@ class MainWindow : public QWidget {
  public:
   MainWindow(BoardHandlers& handlers, platform::WindowPlacement& placement, QWidget* parent = nullptr);
 
-  QWidget* control(const QString& name) const;  // by object name, nullptr if none
-  QString caption(const QString& name) const;   // caption of a transparent label
+  QWidget* control(const QString& name) const;                // by object name, nullptr if none
+  QString caption(const QString& name) const;                 // caption of a transparent label
   void setCaption(const QString& name, const QString& text);  // repaints behind it
-  void selectPage(int index);                   // 0 … 5, shows exactly that page
+  void selectPage(int index);                                 // 0 … 5, shows exactly that page
   void selectPage(main_layout::Page page) { selectPage(static_cast<int>(page)); }
   int currentPage() const;
-  int knobLeft() const;                          // 音量拖动's left edge, client px
+  int knobLeft() const;  // 音量拖动's left edge, client px
   void setKnobLeft(int left);
 
   // Bindings of the table that found no control, event or handler (none, in a sound build).
@@ -64,9 +64,10 @@ class MainWindow : public QWidget {
   Controls controls_;
   QStringList unresolved_;
   // The picture is decoded for each scale and not kept: the window holds only its scaled copy.
-  WindowBackground background_{pictures::mainBackgroundSize(),
-                               [](QSize drawn) { return pictures::mainBackgroundScaled(drawn.width(), drawn.height()); },
-                               main_layout::kBackgroundColour};
+  WindowBackground background_{
+      pictures::mainBackgroundSize(),
+      [](QSize drawn) { return pictures::mainBackgroundScaled(drawn.width(), drawn.height()); },
+      main_layout::kBackgroundColour};
 };
 
 }  // namespace qelvo::ui

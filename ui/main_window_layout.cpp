@@ -21,18 +21,18 @@ constexpr std::uint32_t kWhite = 0xffffff;
 constexpr std::uint32_t kRed = 0xff0000;
 constexpr std::uint32_t kGreen = 0x00ff00;
 
-constexpr ControlSpec tl(std::string_view name, Rect r, std::string_view caption, std::uint32_t colour,
-                         FontKind font, CursorKind cursor, int page = W, bool visible = true) {
+constexpr ControlSpec tl(std::string_view name, Rect r, std::string_view caption, std::uint32_t colour, FontKind font,
+                         CursorKind cursor, int page = W, bool visible = true) {
   return {name, K::TransparentLabel, r, caption, colour, font, cursor, visible, page};
 }
 
 // Six effect labels in a row at top 0 and the stop label under the sixth.
 #define QELVO_EFFECT_PAGE(page, prefix, c1, c2, c3, c4, c5, stop)                                   \
-  tl(prefix "1", {5, 0, 50, 20}, c1, kWhite, F::Song12Underlined, C::PinkStar, page),            \
-      tl(prefix "2", {60, 0, 50, 20}, c2, kWhite, F::Song12Underlined, C::PinkStar, page),       \
-      tl(prefix "3", {115, 0, 50, 20}, c3, kWhite, F::Song12Underlined, C::PinkStar, page),      \
-      tl(prefix "4", {170, 0, 50, 20}, c4, kWhite, F::Song12Underlined, C::PinkStar, page),      \
-      tl(prefix "5", {225, 0, 50, 20}, c5, kWhite, F::Song12Underlined, C::PinkStar, page),      \
+  tl(prefix "1", {5, 0, 50, 20}, c1, kWhite, F::Song12Underlined, C::PinkStar, page),               \
+      tl(prefix "2", {60, 0, 50, 20}, c2, kWhite, F::Song12Underlined, C::PinkStar, page),          \
+      tl(prefix "3", {115, 0, 50, 20}, c3, kWhite, F::Song12Underlined, C::PinkStar, page),         \
+      tl(prefix "4", {170, 0, 50, 20}, c4, kWhite, F::Song12Underlined, C::PinkStar, page),         \
+      tl(prefix "5", {225, 0, 50, 20}, c5, kWhite, F::Song12Underlined, C::PinkStar, page),         \
       tl(prefix "6", {280, 0, 50, 20}, "作者版权", kWhite, F::Song12Underlined, C::PinkStar, page), \
       tl(stop, {280, 45, 50, 20}, "停止播放", kWhite, F::Song12Underlined, C::PinkStar, page)
 
@@ -62,7 +62,15 @@ std::span<const ControlSpec> controls() {
       tl("音量", {5, 290, 33, 20}, "音量：", kWhite, F::Song12, C::WhiteStar),
       {"系统音量1", K::SystemVolume, {145, 286, 24, 20}, "", kNoColour, F::None, C::Arrow, false, W},
       {kVolumeKnob, K::ImageButton, {56, 296, 30, 8}, "", kNoColour, F::None, C::Hand, true, W, Picture::VolumeKnob},
-      {"音量底图1", K::ImageButton, {41, 296, 97, 12}, "", kNoColour, F::None, C::WhiteStar, true, W,
+      {"音量底图1",
+       K::ImageButton,
+       {41, 296, 97, 12},
+       "",
+       kNoColour,
+       F::None,
+       C::WhiteStar,
+       true,
+       W,
        Picture::VolumeTrack},
       {"标签1", K::Label, {169, 290, 25, 15}, "", kNoColour, F::None, C::Arrow, false, W},
       tl("隐藏", {275, 290, 25, 20}, "隐藏", kFrameBlue, F::Song12Underlined, C::YellowStar),

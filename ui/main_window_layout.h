@@ -33,10 +33,10 @@ enum class Page : int {
 // Controls that code outside ui/ finds by name.
 inline constexpr std::string_view kPageContainer = "选择夹1";
 inline constexpr std::string_view kVolumeKnob = "音量拖动";
-inline constexpr std::string_view kTopmostTick = "置顶选择";       // the "√" beside 置顶
+inline constexpr std::string_view kTopmostTick = "置顶选择";        // the "√" beside 置顶
 inline constexpr std::string_view kSoundCardCaption = "声卡输出2";  // the tools page's device name
-inline constexpr std::string_view kPageNames[kPageCount] = {
-    "常用鼓点", "人物配音", "日常音效", "主持必备", "个人音效", "工具列表"};
+inline constexpr std::string_view kPageNames[kPageCount] = {"常用鼓点", "人物配音", "日常音效",
+                                                            "主持必备", "个人音效", "工具列表"};
 
 std::span<const ControlSpec> controls();
 std::span<const BindingSpec> bindings();

@@ -68,9 +68,7 @@ bool NotepadWindow::raiseEvent(notepad_layout::WindowEvent event) {
     if (binding.event != event) continue;
     switch (binding.action) {
       case notepad_layout::NotepadAction::Load: handlers_.loadNote(*this); break;
-      case notepad_layout::NotepadAction::StoreOrKeepOpen:
-        goOn = handlers_.storeBeforeClosing(*this) && goOn;
-        break;
+      case notepad_layout::NotepadAction::StoreOrKeepOpen: goOn = handlers_.storeBeforeClosing(*this) && goOn; break;
       case notepad_layout::NotepadAction::Save: handlers_.saveNote(*this); break;
     }
   }
@@ -120,7 +118,8 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
 // border stays out of sight.
 void NotepadWindow::fitNoteBox() {
   const Rect r = noteBoxSpec().rect;
-  noteBox_->setGeometry(r.left, r.top, std::max(r.width, width() - r.left + 1), std::max(r.height, height() - r.top + 1));
+  noteBox_->setGeometry(r.left, r.top, std::max(r.width, width() - r.left + 1),
+                        std::max(r.height, height() - r.top + 1));
 }
 
 void NotepadWindow::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,14 @@ std::span<const ControlSpec> controls() {
   // One pixel above and left of the client area and a little larger than it, so that the
   // box's own border lies out of sight at the edges. Black text on white.
   static constexpr auto table = std::to_array<ControlSpec>({
-      {kNoteBox, ControlKind::TextArea, {-1, -1, 505, 321}, "", 0x000000, FontKind::DefaultGui, CursorKind::Text, true,
+      {kNoteBox,
+       ControlKind::TextArea,
+       {-1, -1, 505, 321},
+       "",
+       0x000000,
+       FontKind::DefaultGui,
+       CursorKind::Text,
+       true,
        kWindowLevel},
   });
   return table;

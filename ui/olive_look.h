@@ -16,13 +16,13 @@ class QWidget;
 namespace qelvo::ui::olive {
 
 // The scheme's colours, for tests and for controls that paint themselves.
-inline const QColor kFieldBorder{0xA4, 0xB9, 0x7F};    // frame of edits, lists, drop-down lists
-inline const QColor kButtonBorder{0x6D, 0x80, 0x46};   // frame of push buttons
+inline const QColor kFieldBorder{0xA4, 0xB9, 0x7F};   // frame of edits, lists, drop-down lists
+inline const QColor kButtonBorder{0x6D, 0x80, 0x46};  // frame of push buttons
 inline const QColor kButtonFaceTop{0xFF, 0xFF, 0xF7};
 inline const QColor kButtonFaceBottom{0xDE, 0xE5, 0xC8};
-inline const QColor kFocusBorder{0x7C, 0x9A, 0x3D};    // frame of the button with the focus
-inline const QColor kHotBorder{0xE5, 0x97, 0x00};      // frame of the button under the pointer
-inline const QColor kSelection{0x93, 0xA0, 0x70};      // selected text and list rows
+inline const QColor kFocusBorder{0x7C, 0x9A, 0x3D};  // frame of the button with the focus
+inline const QColor kHotBorder{0xE5, 0x97, 0x00};    // frame of the button under the pointer
+inline const QColor kSelection{0x93, 0xA0, 0x70};    // selected text and list rows
 
 // The style sheet itself.
 QString styleSheet();

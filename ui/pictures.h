@@ -13,15 +13,15 @@ namespace qelvo::ui::pictures {
 // data; null when it is missing or does not decode.
 QImage loadPicture(const char* path);
 
-QImage mainBackground();       // 960 × 720, dark
-QSize mainBackgroundSize();    // without decoding it
+QImage mainBackground();     // 960 × 720, dark
+QSize mainBackgroundSize();  // without decoding it
 // The main background shrunk to width × height: the copy built in at the window's size where
 // it fits, else the picture decoded and shrunk.
 QImage mainBackgroundScaled(int width, int height);
-QIcon programIcon();           // 32 × 32
-QPixmap volumeTrack();         // 97 × 12
-QPixmap volumeKnob();          // 30 × 8, its magenta pixels made transparent
-QImage lockBackground();       // 450 × 450, the idle lock's logo on white
+QIcon programIcon();      // 32 × 32
+QPixmap volumeTrack();    // 97 × 12
+QPixmap volumeKnob();     // 30 × 8, its magenta pixels made transparent
+QImage lockBackground();  // 450 × 450, the idle lock's logo on white
 
 // A copy of the image in which every pixel of exactly this colour is fully transparent.
 QImage withColourKey(const QImage& image, QRgb key);

@@ -16,9 +16,9 @@
 namespace qelvo::ui {
 
 struct WindowSpec {
-  std::string_view name;   // object name
+  std::string_view name;  // object name
   std::string_view title;
-  int outerWidth = 0;      // frame included
+  int outerWidth = 0;  // frame included
   int outerHeight = 0;
   bool taskbarEntry = true;
 };

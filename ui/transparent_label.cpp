@@ -58,8 +58,7 @@ class ReleaseRouter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     // Only the first delivery: an ignored release travels on to the parents, a copy at a time.
-    if (event->type() != QEvent::MouseButtonRelease || !event->spontaneous() || !watched->isWidgetType())
-      return false;
+    if (event->type() != QEvent::MouseButtonRelease || !event->spontaneous() || !watched->isWidgetType()) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || QWidget::mouseGrabber()) return false;
     auto* receiver = static_cast<QWidget*>(watched);

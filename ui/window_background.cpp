@@ -21,15 +21,17 @@ void WindowBackground::resize(QSize client) {
   if (scaledPicture_) {
     const Rect target = backgroundRect(pictureSize_.width(), pictureSize_.height(), client.width(), client.height());
     const QSize drawn(target.width, target.height);
-    if (drawn.isEmpty()) scaled_ = QPixmap();
-    else if (scaled_.size() != drawn) scaled_ = QPixmap::fromImage(scaledPicture_(drawn));
+    if (drawn.isEmpty())
+      scaled_ = QPixmap();
+    else if (scaled_.size() != drawn)
+      scaled_ = QPixmap::fromImage(scaledPicture_(drawn));
     return;
   }
   const QImage picture = picture_ ? picture_() : QImage();
   pictureSize_ = picture.size();
   const Rect target = backgroundRect(picture.width(), picture.height(), client.width(), client.height());
   scaled_ = target.width > 0 && target.height > 0 ? QPixmap::fromImage(areaScaled(picture, target.width, target.height))
-                                                   : QPixmap();
+                                                  : QPixmap();
 }
 
 void WindowBackground::paint(QPainter& painter, const QRect& exposed, QSize client) const {

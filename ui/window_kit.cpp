@@ -63,10 +63,8 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent, const ControlLook&
       }
       return label;
     }
-    case ControlKind::SystemVolume:
-      return new QWidget(parent);
-    case ControlKind::PageContainer:
-      return new PageContainer(pageCount, parent);
+    case ControlKind::SystemVolume: return new QWidget(parent);
+    case ControlKind::PageContainer: return new PageContainer(pageCount, parent);
     case ControlKind::PushButton: {
       auto* button = new QPushButton(caption, parent);
       button->setFocusPolicy(Qt::StrongFocus);
@@ -113,10 +111,8 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent, const ControlLook&
       frame->setFocusPolicy(Qt::NoFocus);
       return frame;
     }
-    case ControlKind::Custom:
-      return look.custom ? look.custom(spec, parent) : nullptr;
-    case ControlKind::Timer:
-      return nullptr;
+    case ControlKind::Custom: return look.custom ? look.custom(spec, parent) : nullptr;
+    case ControlKind::Timer: return nullptr;
   }
   return nullptr;
 }
@@ -199,12 +195,15 @@ bool connectEvent(const Controls& controls, std::string_view control, Trigger tr
   auto run = [handler = std::move(handler)](const MouseArgs& args) { handler(args); };
   auto plain = [run] { run({}); };
   if (auto* label = qobject_cast<TransparentLabel*>(target)) {
-    if (trigger == Trigger::LeftPressed) return bool(QObject::connect(label, &TransparentLabel::leftPressed, context, run));
-    if (trigger == Trigger::LeftReleased) return bool(QObject::connect(label, &TransparentLabel::leftReleased, context, run));
+    if (trigger == Trigger::LeftPressed)
+      return bool(QObject::connect(label, &TransparentLabel::leftPressed, context, run));
+    if (trigger == Trigger::LeftReleased)
+      return bool(QObject::connect(label, &TransparentLabel::leftReleased, context, run));
   } else if (auto* button = qobject_cast<ImageButton*>(target)) {
     if (trigger == Trigger::LeftPressed) return bool(QObject::connect(button, &ImageButton::leftPressed, context, run));
     if (trigger == Trigger::MouseMoved) return bool(QObject::connect(button, &ImageButton::mouseMoved, context, run));
-    if (trigger == Trigger::LeftReleased) return bool(QObject::connect(button, &ImageButton::leftReleased, context, run));
+    if (trigger == Trigger::LeftReleased)
+      return bool(QObject::connect(button, &ImageButton::leftReleased, context, run));
   } else if (auto* push = qobject_cast<QPushButton*>(target)) {
     if (trigger == Trigger::Clicked) return bool(QObject::connect(push, &QPushButton::clicked, context, plain));
   } else if (auto* timer = qobject_cast<QTimer*>(target)) {
@@ -218,7 +217,8 @@ bool connectEvent(const Controls& controls, std::string_view control, Trigger tr
 void requireResolved(const QString& window, const QStringList& unresolved) {
 #ifndef NDEBUG
   if (!unresolved.isEmpty())
-    qFatal("window %s: bindings that do not resolve: %s", qUtf8Printable(window), qUtf8Printable(unresolved.join(", ")));
+    qFatal("window %s: bindings that do not resolve: %s", qUtf8Printable(window),
+           qUtf8Printable(unresolved.join(", ")));
 #else
   Q_UNUSED(window);
   Q_UNUSED(unresolved);

@@ -65,8 +65,8 @@ using EventHandler = std::function<void(const MouseArgs& args)>;
 bool connectEvent(const Controls& controls, std::string_view control, Trigger trigger, QObject* context,
                   EventHandler handler);
 
-// Binds every row of a window's binding table (rows with `control` and `trigger`): `handlerFor(row)` gives the row's handler, or an
-// empty one when the window has none for it. Returns the rows that did not resolve, as text.
+// Binds every row of a window's binding table (rows with `control` and `trigger`): `handlerFor(row)` gives the row's
+// handler, or an empty one when the window has none for it. Returns the rows that did not resolve, as text.
 template <class Table, class HandlerFor>
 QStringList bindEvents(const Controls& controls, const Table& table, QObject* context, HandlerFor handlerFor) {
   QStringList unresolved;

@@ -83,7 +83,8 @@ bool replaceFile(const std::string& target, const std::function<bool(const FileA
   if (!old && (mode & S_IXUSR) != 0) {
     // A program stays a program for its owner, whatever the umask took away.
     struct stat made {};
-    ok = ::fstat(fd, &made) == 0 && ((made.st_mode & S_IXUSR) != 0 || ::fchmod(fd, (made.st_mode & 07777) | S_IXUSR) == 0);
+    ok = ::fstat(fd, &made) == 0 &&
+         ((made.st_mode & S_IXUSR) != 0 || ::fchmod(fd, (made.st_mode & 07777) | S_IXUSR) == 0);
   }
   if (old) {
     if (::fchown(fd, old->st_uid, old->st_gid) != 0) {

@@ -136,10 +136,14 @@ std::pair<char32_t, std::size_t> readUtf8(std::string_view s, std::size_t pos) {
   std::size_t length;
   char32_t c;
   char32_t min;
-  if (first >= 0xC2 && first <= 0xDF) length = 2, c = first & 0x1F, min = 0x80;
-  else if (first >= 0xE0 && first <= 0xEF) length = 3, c = first & 0x0F, min = 0x800;
-  else if (first >= 0xF0 && first <= 0xF4) length = 4, c = first & 0x07, min = 0x10000;
-  else return {0, 0};
+  if (first >= 0xC2 && first <= 0xDF)
+    length = 2, c = first & 0x1F, min = 0x80;
+  else if (first >= 0xE0 && first <= 0xEF)
+    length = 3, c = first & 0x0F, min = 0x800;
+  else if (first >= 0xF0 && first <= 0xF4)
+    length = 4, c = first & 0x07, min = 0x10000;
+  else
+    return {0, 0};
   if (s.size() - pos < length) return {0, 0};
   for (std::size_t i = 1; i < length; ++i) {
     if ((b(i) & 0xC0) != 0x80) return {0, 0};

@@ -15,7 +15,8 @@ namespace qelvo::platform {
 ExecutableFiles::Written PosixExecutableFiles::write(const std::string& path, std::span<const std::uint8_t> bytes) {
   if (path.empty()) return Written::Failed;
   posix::removeStaleTemporaries(posix::folderOf(path), path.substr(path.rfind('/') + 1));
-  const bool done = posix::replaceFile(path, [bytes](const FileAccess::Write& write) { return write(bytes); }, nullptr, 0755);
+  const bool done = posix::replaceFile(
+      path, [bytes](const FileAccess::Write& write) { return write(bytes); }, nullptr, 0755);
   return done ? Written::Done : Written::Failed;
 }
 
@@ -23,8 +24,8 @@ bool PosixExecutableFiles::holds(const std::string& path, std::span<const std::u
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes.size() &&
-              ::access(path.c_str(), X_OK) == 0;
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) == bytes.size() && ::access(path.c_str(), X_OK) == 0;
   std::size_t done = 0;
   char chunk[65536];
   while (same && done < bytes.size()) {

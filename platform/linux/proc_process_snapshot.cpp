@@ -71,8 +71,7 @@ bool isProcessFolder(const char* name) {
 ProcProcessSnapshot::ProcProcessSnapshot(std::string procRoot) : root_(std::move(procRoot)) {}
 
 std::string ProcProcessSnapshot::nameOf(const std::string& processFolder) {
-  if (const std::string target = readLink(processFolder + "/exe"); !target.empty())
-    return exeTargetName(target);
+  if (const std::string target = readLink(processFolder + "/exe"); !target.empty()) return exeTargetName(target);
   if (const std::string cmdline = readSmallFile(processFolder + "/cmdline"); !cmdline.empty()) {
     const std::string argv0 = cmdline.substr(0, cmdline.find('\0'));
     if (!argv0.empty()) return baseName(argv0);

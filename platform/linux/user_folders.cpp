@@ -38,7 +38,8 @@ bool isWritableFolder(const std::string& folder) {
 
 bool isExecutableFile(const std::string& path) {
   struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }

@@ -29,9 +29,7 @@ QString pathOrString(const QVariant& v) {
   return v.toString();
 }
 
-const char* responseText(uint response) {
-  return response == 1 ? "the user declined" : "the desktop refused";
-}
+const char* responseText(uint response) { return response == 1 ? "the user declined" : "the desktop refused"; }
 
 }  // namespace
 
@@ -81,10 +79,9 @@ void PortalGlobalHotkeys::registerAppId() {
     probe();
     return;
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
-                                                     QString::fromLatin1(kPortalPath),
-                                                     QStringLiteral("org.freedesktop.host.portal.Registry"),
-                                                     QStringLiteral("Register"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
+      QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
   call.setArguments({appId_, QVariantMap()});
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -116,8 +113,7 @@ void PortalGlobalHotkeys::callPortal(const QString& method, const QVariantList& 
 }
 
 void PortalGlobalHotkeys::probe() {
-  callPortal(QStringLiteral("Get"),
-             {QString::fromLatin1(kShortcutsInterface), QStringLiteral("version")},
+  callPortal(QStringLiteral("Get"), {QString::fromLatin1(kShortcutsInterface), QStringLiteral("version")},
              QStringLiteral("org.freedesktop.DBus.Properties"), [this](QDBusPendingCallWatcher& w) {
                const QDBusPendingReply<QDBusVariant> reply = w;
                qCInfo(lcHotkeys, "the desktop portal offers global shortcuts, version %u",
@@ -215,7 +211,7 @@ void PortalGlobalHotkeys::onBindResponse(uint response, const QVariantMap& resul
   for (const DBusShortcut& s : bound) {
     names.push_back(s.id.toStdString());
     qCDebug(lcHotkeys) << "bound" << s.id << "to"
-                        << s.properties.value(QStringLiteral("trigger_description")).toString();
+                       << s.properties.value(QStringLiteral("trigger_description")).toString();
   }
   bound_ = boundKeys(keys_, names);
   if (state_ == State::Fallback) {
@@ -285,7 +281,8 @@ void PortalGlobalHotkeys::fallBack(const QString& why) {
 void PortalGlobalHotkeys::useFallback() {
   if (fallback_ || !makeFallback_) return;
   fallback_ = makeFallback_();
-  if (fallback_) fallback_->setHandler([this](int id) {
+  if (fallback_)
+    fallback_->setHandler([this](int id) {
       if (handler_) handler_(id);
     });
 }

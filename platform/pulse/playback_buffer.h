@@ -13,7 +13,7 @@
 
 namespace qelvo::platform::pulse {
 
-inline constexpr pa_usec_t kPlaybackQueueUs = 250'000;  // queued ahead of the sink
+inline constexpr pa_usec_t kPlaybackQueueUs = 250'000;    // queued ahead of the sink
 inline constexpr pa_usec_t kPlaybackRequestUs = 100'000;  // refilled in steps of this much
 
 inline pa_buffer_attr playbackBufferAttr(const pa_sample_spec& spec) {

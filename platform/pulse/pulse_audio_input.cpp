@@ -59,7 +59,8 @@ class PulseAudioInput : public AudioInput {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(fragmentBytes > 0 ? fragmentBytes : pa_usec_to_bytes(kFragmentUs, &spec));
+    attr.fragsize =
+        static_cast<std::uint32_t>(fragmentBytes > 0 ? fragmentBytes : pa_usec_to_bytes(kFragmentUs, &spec));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_record(stream_, nullptr, &attr, flags) < 0) return false;
     for (;;) {
@@ -160,7 +161,9 @@ class PulseAudioInput : public AudioInput {
   }
 
   // Lock held; waits for the server's answer.
-  bool cork(bool on) { return waitFor(pa_stream_cork(stream_, on ? 1 : 0, &PulseAudioInput::onSuccess, &lastOperation_)); }
+  bool cork(bool on) {
+    return waitFor(pa_stream_cork(stream_, on ? 1 : 0, &PulseAudioInput::onSuccess, &lastOperation_));
+  }
 
   struct Operation {
     PulseConnection* connection = nullptr;
@@ -192,7 +195,8 @@ class PulseAudioInput : public AudioInput {
     auto* input = static_cast<PulseAudioInput*>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
-      if (!input->lost_.exchange(true)) qCInfo(pulse::lcPulse, "a record stream has failed: the sound server or its source went away");
+      if (!input->lost_.exchange(true))
+        qCInfo(pulse::lcPulse, "a record stream has failed: the sound server or its source went away");
     }
     input->connection_->signal();
   }
@@ -305,8 +309,10 @@ std::unique_ptr<AudioInput> PulseAudioInputDevices::openWithFragments(const PcmF
     PulseConnection::Lock lock(*connection_);
     pa_context* context = connection_->readyContext(deadline);
     ok = context && input->connect(context, format, fragmentBytes, deadline);
-    if (!context) qCInfo(pulse::lcPulse, "no sound server to record from");
-    else if (!ok) qCInfo(pulse::lcPulse, "the sound server refused a record stream or did not start it in time");
+    if (!context)
+      qCInfo(pulse::lcPulse, "no sound server to record from");
+    else if (!ok)
+      qCInfo(pulse::lcPulse, "the sound server refused a record stream or did not start it in time");
   }
   if (!ok) return nullptr;  // the input's destructor takes the lock itself
   return input;

@@ -62,7 +62,11 @@ class PulseAudioOutput : public AudioOutput {
  public:
   PulseAudioOutput(std::shared_ptr<PulseConnection> connection, std::string sink, const pa_sample_spec& spec,
                    const pa_channel_map& map, Clock::time_point deadline)
-      : connection_(std::move(connection)), sink_(std::move(sink)), spec_(spec), map_(map), deadline_(deadline),
+      : connection_(std::move(connection)),
+        sink_(std::move(sink)),
+        spec_(spec),
+        map_(map),
+        deadline_(deadline),
         frameBytes_(pa_frame_size(&spec)) {}
 
   ~PulseAudioOutput() override {

@@ -76,9 +76,7 @@ void PulseConnection::dropContext() {
   context_ = nullptr;
 }
 
-void PulseConnection::onContextState(pa_context*, void* self) {
-  static_cast<PulseConnection*>(self)->signal();
-}
+void PulseConnection::onContextState(pa_context*, void* self) { static_cast<PulseConnection*>(self)->signal(); }
 
 bool PulseConnection::startConnecting() {
   pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
@@ -104,8 +102,7 @@ pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point 
       attempted = true;
     }
     switch (pa_context_get_state(context_)) {
-      case PA_CONTEXT_READY:
-        return context_;
+      case PA_CONTEXT_READY: return context_;
       case PA_CONTEXT_FAILED:
       case PA_CONTEXT_TERMINATED:
         // Gone (or never there): one fresh attempt per call, so a server that restarted
@@ -144,8 +141,7 @@ void PulseConnection::wait(std::chrono::steady_clock::time_point deadline) {
   if (left <= std::chrono::steady_clock::duration::zero()) return;
   struct timeval tv;
   pa_gettimeofday(&tv);
-  pa_timeval_add(&tv, static_cast<pa_usec_t>(
-                          std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1));
+  pa_timeval_add(&tv, static_cast<pa_usec_t>(std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 1));
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
   Timer timer{this};
   pa_time_event* event = api->time_new(api, &tv, &onTimer, &timer);

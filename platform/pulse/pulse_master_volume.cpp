@@ -17,10 +17,8 @@ bool isLeft(pa_channel_position_t p) {
     case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
     case PA_CHANNEL_POSITION_SIDE_LEFT:
     case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
-    case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
-      return true;
-    default:
-      return false;
+    case PA_CHANNEL_POSITION_TOP_REAR_LEFT: return true;
+    default: return false;
   }
 }
 
@@ -31,10 +29,8 @@ bool isRight(pa_channel_position_t p) {
     case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
     case PA_CHANNEL_POSITION_SIDE_RIGHT:
     case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
-    case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
-      return true;
-    default:
-      return false;
+    case PA_CHANNEL_POSITION_TOP_REAR_RIGHT: return true;
+    default: return false;
   }
 }
 
@@ -156,8 +152,7 @@ void PulseMasterVolume::set(unsigned left, unsigned right) {
   const pa_cvolume volume = channelVolumes(map_, left, right);
   bool done = false;
   pa_operation* op = pa_context_set_sink_volume_by_index(
-      context_, sinkIndex_, &volume, [](pa_context*, int, void* data) { *static_cast<bool*>(data) = true; },
-      &done);
+      context_, sinkIndex_, &volume, [](pa_context*, int, void* data) { *static_cast<bool*>(data) = true; }, &done);
   // Wait for the server's answer, so the change is not lost when close() disconnects.
   finish(op, done, deadline);
 }

@@ -19,8 +19,9 @@ WindowPlacement::Point centredOnScreen(const QWidget& window, WindowPlacement::S
   if (!where) return {window.x(), window.y()};
   const QRect area = where->availableGeometry();
   const QRect frame = window.frameGeometry();
-  const QSize size = frame.width() > window.width() || frame.height() > window.height() ? frame.size()
-                                                                                        : QSize(outer.width, outer.height);
+  const QSize size = frame.width() > window.width() || frame.height() > window.height()
+                         ? frame.size()
+                         : QSize(outer.width, outer.height);
   return {area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2};
 }
 
@@ -42,7 +43,8 @@ void fitFrame(QPointer<QWidget> window, WindowPlacement::Size outer, int attempt
     return;
   }
   if (attemptsLeft > 0 && window->isVisible()) {
-    QTimer::singleShot(kFrameProbeMs, window, [window, outer, attemptsLeft] { fitFrame(window, outer, attemptsLeft - 1); });
+    QTimer::singleShot(kFrameProbeMs, window,
+                       [window, outer, attemptsLeft] { fitFrame(window, outer, attemptsLeft - 1); });
   }
 }
 

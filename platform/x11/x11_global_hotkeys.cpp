@@ -37,8 +37,7 @@ X11GlobalHotkeys::X11GlobalHotkeys() {
 }
 
 X11GlobalHotkeys::~X11GlobalHotkeys() {
-  if (filterInstalled_ && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (filterInstalled_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
   if (connection_ && qtXcbConnection() == connection_) {
     for (const Grab& g : grabs_) ungrab(g.keycode, g.mask);
     xcb_flush(connection_);
@@ -62,14 +61,13 @@ int X11GlobalHotkeys::modifierMaskOf(int modifiers) {
 std::uint16_t X11GlobalHotkeys::numLockMask() {
   if (numLockKnown_) return numLock_;
   numLockKnown_ = true;
-  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
-      xcb_key_symbols_alloc(connection_), &xcb_key_symbols_free);
+  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(xcb_key_symbols_alloc(connection_),
+                                                                        &xcb_key_symbols_free);
   if (!syms) return numLock_;
-  std::unique_ptr<xcb_keycode_t, void (*)(void*)> numKeys(
-      xcb_key_symbols_get_keycode(syms.get(), XK_Num_Lock), &std::free);
+  std::unique_ptr<xcb_keycode_t, void (*)(void*)> numKeys(xcb_key_symbols_get_keycode(syms.get(), XK_Num_Lock),
+                                                          &std::free);
   std::unique_ptr<xcb_get_modifier_mapping_reply_t, void (*)(void*)> map(
-      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr),
-      &std::free);
+      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr), &std::free);
   if (!numKeys || !map) return numLock_;
   const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
   const int perModifier = map->keycodes_per_modifier;
@@ -80,12 +78,11 @@ std::uint16_t X11GlobalHotkeys::numLockMask() {
   return numLock_;
 }
 
-bool X11GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t mask,
-                                    std::vector<std::uint16_t>& done) {
+bool X11GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t mask, std::vector<std::uint16_t>& done) {
   for (std::uint16_t lock : lockVariants(numLockMask())) {
     const auto m = static_cast<std::uint16_t>(mask | lock);
-    const xcb_void_cookie_t cookie = xcb_grab_key_checked(
-        connection_, 1, root_, m, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const xcb_void_cookie_t cookie =
+        xcb_grab_key_checked(connection_, 1, root_, m, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     // BadAccess: another client holds this combination.
     if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
       std::free(error);
@@ -109,11 +106,10 @@ bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
     return false;
   }
 
-  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
-      xcb_key_symbols_alloc(connection_), &xcb_key_symbols_free);
+  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(xcb_key_symbols_alloc(connection_),
+                                                                        &xcb_key_symbols_free);
   if (!syms) return false;
-  std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(
-      xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
+  std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
   if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) {
     qCInfo(lcHotkeys, "F%d not registered: the keyboard has no key for it", keyCode - kVkF1 + 1);
     return false;
@@ -128,8 +124,7 @@ bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
     for (std::uint16_t m : done) made.push_back({id, *k, m});
   }
   if (!ok) {
-    qCInfo(lcHotkeys, "F%d (modifiers %d) not registered: another program holds it", keyCode - kVkF1 + 1,
-           modifiers);
+    qCInfo(lcHotkeys, "F%d (modifiers %d) not registered: another program holds it", keyCode - kVkF1 + 1, modifiers);
     for (const Grab& g : made) ungrab(g.keycode, g.mask);
     xcb_flush(connection_);
     return false;
@@ -151,9 +146,8 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* mess
   // A registered key comes through the root's grab, or, while one of the program's windows
   // holds the whole keyboard (the idle lock's cover), to that window: it is the hotkey either way.
   const auto* press = static_cast<const xcb_key_press_event_t*>(message);
-  const auto relevant = static_cast<std::uint16_t>(
-      XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 |
-      XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);
+  const auto relevant = static_cast<std::uint16_t>(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
+                                                   XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);
   const auto state = static_cast<std::uint16_t>(press->state & relevant & ~numLock_);
   for (const Grab& g : grabs_) {
     if (g.keycode == press->detail && (g.mask & relevant & ~numLock_) == state) {

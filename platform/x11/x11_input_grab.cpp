@@ -74,8 +74,8 @@ bool X11InputGrab::nativeEventFilter(const QByteArray& eventType, void* message,
     case XCB_FOCUS_OUT: {
       const auto* e = static_cast<const xcb_focus_out_event_t*>(message);
       // The grab ended, or the focus moved away from the window while it is held.
-      if (e->mode == XCB_NOTIFY_MODE_UNGRAB || (e->event == window_ && e->detail != XCB_NOTIFY_DETAIL_POINTER &&
-                                                 e->detail != XCB_NOTIFY_DETAIL_INFERIOR))
+      if (e->mode == XCB_NOTIFY_MODE_UNGRAB ||
+          (e->event == window_ && e->detail != XCB_NOTIFY_DETAIL_POINTER && e->detail != XCB_NOTIFY_DETAIL_INFERIOR))
         lost();
       break;
     }
@@ -89,8 +89,7 @@ bool X11InputGrab::nativeEventFilter(const QByteArray& eventType, void* message,
     case XCB_UNMAP_NOTIFY:
       if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == window_) lost();
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

@@ -9,9 +9,7 @@
 #include "platform/x11/qt_xcb.h"
 
 namespace qelvo::platform {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<ScreenArea> X11ScreenAreas::areas() {
   xcb_connection_t* c = qtXcbConnection();

@@ -49,8 +49,7 @@ X11TrayHost::X11TrayHost() {
 }
 
 X11TrayHost::~X11TrayHost() {
-  if (filterInstalled_ && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (filterInstalled_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 bool X11TrayHost::lookUpOwner() {
@@ -61,8 +60,7 @@ bool X11TrayHost::lookUpOwner() {
   // Watched for its end; a window that is gone already means no host.
   if (owner) {
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    const xcb_void_cookie_t cookie =
-        xcb_change_window_attributes_checked(connection_, owner, XCB_CW_EVENT_MASK, &mask);
+    const xcb_void_cookie_t cookie = xcb_change_window_attributes_checked(connection_, owner, XCB_CW_EVENT_MASK, &mask);
     if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
       std::free(error);
       owner = 0;
@@ -87,8 +85,7 @@ bool X11TrayHost::nativeEventFilter(const QByteArray& eventType, void* message, 
     case XCB_DESTROY_NOTIFY:
       look = owner_ && static_cast<const xcb_destroy_notify_event_t*>(message)->window == owner_;
       break;
-    default:
-      break;
+    default: break;
   }
   if (look && lookUpOwner() && changed_) changed_();
   return false;  // Qt's own tray icon follows the same events

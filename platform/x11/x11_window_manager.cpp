@@ -60,8 +60,7 @@ X11WindowManager::X11WindowManager() {
 }
 
 X11WindowManager::~X11WindowManager() {
-  if (filterInstalled_ && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (filterInstalled_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 bool X11WindowManager::supported(xcb_atom_t atom) {

@@ -127,8 +127,7 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_REPARENT_NOTIFY:
       if (watched(static_cast<const xcb_reparent_notify_event_t*>(message)->window)) changed();
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -165,7 +164,8 @@ X11WindowStacking::View X11WindowStacking::look(std::uint32_t window) {
   const auto showing = xcb_get_property(connection_, 0, root_, a.showingDesktop, XCB_ATOM_CARDINAL, 0, 1);
   const auto stacking = xcb_get_property(connection_, 0, root_, a.stacking, XCB_ATOM_WINDOW, 0, 4096);
   View v;
-  const XcbReply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(connection_, attributes, nullptr));
+  const XcbReply<xcb_get_window_attributes_reply_t> attr(
+      xcb_get_window_attributes_reply(connection_, attributes, nullptr));
   v.viewable = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
   const auto wm = items(connection_, wmState);
   v.managed = !wm.empty();
@@ -189,8 +189,8 @@ bool X11WindowStacking::isOnTop(std::uintptr_t window) {
     // A window manager keeps the list: the window's states count too, and no window outside
     // the group may lie above it.
     const Atoms& a = *atoms_;
-    onTop = (!v.managed || (contains(v.states, a.above) && !contains(v.states, a.hidden) &&
-                            !contains(v.states, a.below))) &&
+    onTop = (!v.managed ||
+             (contains(v.states, a.above) && !contains(v.states, a.hidden) && !contains(v.states, a.below))) &&
             (v.desktop.empty() || v.desktop[0] == kAllDesktops);
     const auto own = std::find(v.stacking.begin(), v.stacking.end(), id);
     onTop = onTop && own != v.stacking.end() &&
@@ -227,8 +227,8 @@ bool X11WindowStacking::onTopByTree(std::uint32_t window) {
       if (children[i] == own) return true;
       continue;
     }
-    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
     // Unmapped windows and pop-ups (menus, tooltips) that bypass the window manager do not count.
     if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect) return false;
   }

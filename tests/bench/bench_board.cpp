@@ -62,7 +62,7 @@ const char* const kRecorderName = "Qelvo音频录音软件";
 const char* const kRecorderTitle = "Qelvo音频录音软件";
 constexpr int kRecordButton[] = {33, 260};  // 录音按钮, in the recorder's client area
 // Centres of controls in the board's client area.
-constexpr int kDrum1[] = {33, 68};     // 常用鼓点1: SFX24, looped
+constexpr int kDrum1[] = {33, 68};       // 常用鼓点1: SFX24, looped
 constexpr int kStopAll1[] = {308, 113};  // 停止播放1
 constexpr xcb_keysym_t kF2 = 0xffbf, kF6 = 0xffc3, kF9 = 0xffc6, kF10 = 0xffc7;
 constexpr int kFloorX = 700, kFloorY = 200;
@@ -262,8 +262,8 @@ std::string loopedClipFile(int number, double seconds) {
   le(file, static_cast<std::uint32_t>(data.size()), 4);
   file.insert(file.end(), data.begin(), data.end());
   const std::string path = "/tmp/qelvo-bench-sfx" + std::to_string(number) + "-" + std::to_string(getpid()) + ".wav";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                              static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return path;
 }
 
@@ -384,9 +384,9 @@ int main(int argc, char** argv) {
   folders.push_back(folder);
   const Started board = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
   int floorOut = -1;
-  const pid_t floor = spawn({(self / "bench_stream_floor").string(), std::to_string(kFloorX), std::to_string(kFloorY),
-                             "24", "3"},
-                            "", &floorOut);
+  const pid_t floor =
+      spawn({(self / "bench_stream_floor").string(), std::to_string(kFloorX), std::to_string(kFloorY), "24", "3"}, "",
+            &floorOut);
   {
     char buf[64] = {};
     pollfd p{floorOut, POLLIN, 0};
@@ -410,8 +410,10 @@ int main(int argc, char** argv) {
       if (!tap.waitQuiet()) fail("the sink did not fall quiet");
       sleepFor(0.013 * (i % 7));  // not in step with the sink's ticks
       const double sent = b ? x.click(bx + kDrum1[0], by + kDrum1[1]) : x.click(fx, fy, 1);
-      if (auto ms = heardAfter(tap, sent, lead24, b ? "board click" : "floor click")) (b ? click.board : click.floor).add(*ms);
-      else ++unheard;
+      if (auto ms = heardAfter(tap, sent, lead24, b ? "board click" : "floor click"))
+        (b ? click.board : click.floor).add(*ms);
+      else
+        ++unheard;
       sleepFor(0.4);
       const double stopSent = b ? x.click(bx + kStopAll1[0], by + kStopAll1[1]) : x.click(fx, fy, 3);
       if (auto ms = silentAfter(tap, stopSent)) (b ? clickStop.board : clickStop.floor).add(*ms);
@@ -419,8 +421,10 @@ int main(int argc, char** argv) {
       if (!tap.waitQuiet()) fail("the sink did not fall quiet");
       sleepFor(0.011 * (i % 5));
       const double keySent = x.key(b ? kF2 : kF9);
-      if (auto ms = heardAfter(tap, keySent, lead3, b ? "board F2" : "floor F9")) (b ? hotkey.board : hotkey.floor).add(*ms);
-      else ++unheard;
+      if (auto ms = heardAfter(tap, keySent, lead3, b ? "board F2" : "floor F9"))
+        (b ? hotkey.board : hotkey.floor).add(*ms);
+      else
+        ++unheard;
       sleepFor(0.6);
       const double keyStopSent = x.key(b ? kF6 : kF10);
       if (auto ms = silentAfter(tap, keyStopSent)) (b ? keyStop.board : keyStop.floor).add(*ms);
@@ -443,8 +447,10 @@ int main(int argc, char** argv) {
       const bool b = (which + i) % 2 == 0;
       tap.waitQuiet();
       pid_t paplay = 0;
-      if (b) x.click(bx + kDrum1[0], by + kDrum1[1]);
-      else paplay = spawn({"paplay", looped}, "");
+      if (b)
+        x.click(bx + kDrum1[0], by + kDrum1[1]);
+      else
+        paplay = spawn({"paplay", looped}, "");
       sleepFor(0.5);
       const auto [c, w] = load(b ? board.pid : paplay, kWindow);
       (b ? cpu.board : cpu.floor).add(c);
@@ -526,8 +532,8 @@ int main(int argc, char** argv) {
     const auto [rx, ry] = x.rootPosition(mapped->second);
     x.click(rx + kRecordButton[0], ry + kRecordButton[1]);
     const std::size_t takeFragment = 8000 * 2 / 10;  // the recorder's 100 ms pieces
-    const pid_t parecTake = spawn({"parec", monitorFormat, "--rate=8000", "--channels=1",
-                                   "--latency=" + std::to_string(takeFragment)}, "");
+    const pid_t parecTake =
+        spawn({"parec", monitorFormat, "--rate=8000", "--channels=1", "--latency=" + std::to_string(takeFragment)}, "");
     sleepFor(1.5);
     const auto logStart = fs::file_size(log);
     for (int i = 0; i < 3; ++i) {
@@ -562,9 +568,10 @@ int main(int argc, char** argv) {
   for (const auto& f : folders) fs::remove_all(f);
 
   std::fprintf(stderr, "\n");
-  printRows({click, hotkey, clickStop, keyStop, stopVsKey, startup, startupLabel, rss, anon, threads, rest, restWake,
-             cpu, wake, idle, idleWake, restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake, recRec,
-             recRecWake, redraws});
+  printRows({click,    hotkey,       clickStop,  keyStop,        stopVsKey, startup,     startupLabel, rss,
+             anon,     threads,      rest,       restWake,       cpu,       wake,        idle,         idleWake,
+             restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen,   recOpenWake, recRec,       recRecWake,
+             redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
   return 0;

@@ -19,13 +19,11 @@ void report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (double v : ms) sum += v;
-  std::printf("%-34s n=%zu  mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms\n", what, ms.size(),
-              sum / ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
+  std::printf("%-34s n=%zu  mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms\n", what, ms.size(), sum / ms.size(),
+              ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
 }
 
-double since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 }  // namespace
 

@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
       const double t = seconds(Clock::now());
       player.play(qelvo::assets::sound(number));
       tap.waitCovered(t + 0.52);
-      if (auto heard = tap.firstLoud(t - 0.05, t + 0.5)) ms.push_back((*heard - t - offset) * 1000);
-      else ++failures;
+      if (auto heard = tap.firstLoud(t - 0.05, t + 0.5))
+        ms.push_back((*heard - t - offset) * 1000);
+      else
+        ++failures;
       player.stopAll();
     }
     char what[64];

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<MonitorTap>> taps;
   for (int i = 1; i < argc; ++i) {
     taps.push_back(std::make_unique<MonitorTap>(argv[i]));
-    if (!taps.back()->ok() || !taps.back()->waitStarted()) qelvo::bench::broken(std::string("cannot record ") + argv[i]);
+    if (!taps.back()->ok() || !taps.back()->waitStarted())
+      qelvo::bench::broken(std::string("cannot record ") + argv[i]);
   }
   std::printf("ready\n");
   std::fflush(stdout);
@@ -66,13 +67,15 @@ int main(int argc, char** argv) {
       if (!tap.waitCovered(from + 2)) qelvo::bench::broken("the source stopped delivering");
       if (const auto early = tap.firstLoud(from - 0.2, from)) {
         char why[160];
-        std::snprintf(why, sizeof why, "source %zu: sound %.2f ms before its event (quiet wait failed or clock wrong)", i,
-                      (from - *early) * 1000);
+        std::snprintf(why, sizeof why, "source %zu: sound %.2f ms before its event (quiet wait failed or clock wrong)",
+                      i, (from - *early) * 1000);
         qelvo::bench::broken(why);
       }
       const auto heard = tap.firstLoud(from, from + 2);
-      if (heard) std::printf("onset %.6f\n", *heard);
-      else std::printf("none\n");
+      if (heard)
+        std::printf("onset %.6f\n", *heard);
+      else
+        std::printf("none\n");
     } else if (command == "arrival") {
       std::size_t i = 0;
       double from = 0;
@@ -82,8 +85,10 @@ int main(int argc, char** argv) {
       if (!tap.waitArrived(from + 2)) qelvo::bench::broken("the source stopped delivering");
       if (tap.firstLoudArrival(from - 0.2, from)) qelvo::bench::broken("sound arrived before its event");
       const auto arrived = tap.firstLoudArrival(from, from + 2);
-      if (arrived) std::printf("arrival %.6f\n", *arrived);
-      else std::printf("none\n");
+      if (arrived)
+        std::printf("arrival %.6f\n", *arrived);
+      else
+        std::printf("none\n");
     } else if (command == "now") {
       std::printf("now %.6f\n", monotonicSeconds());
     } else if (!command.empty()) {

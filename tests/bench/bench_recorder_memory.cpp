@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     }
     control.stop();
     peak = std::max(peak, residentMiB());
-    kept = control.takeFormat().blockAlign ? std::filesystem::file_size(std::filesystem::directory_iterator(folder)->path()) : 0;
+    kept = control.takeFormat().blockAlign
+               ? std::filesystem::file_size(std::filesystem::directory_iterator(folder)->path())
+               : 0;
   }
   std::filesystem::remove_all(folder);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -36,7 +36,8 @@ int main() {
   using qelvo::settings::readValue;
   using qelvo::settings::writeValue;
   writeValue(path, "声卡输出", "默认声卡输出", "Qelvo测试声卡");
-  writeValue(path, "挂机工具", "密码", "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaA");
+  writeValue(path, "挂机工具", "密码",
+             "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaA");
   writeValue(path, "记事本", "内容", note + "\r\n");
 
   measure("read 默认声卡输出", 2000, [&](int) { (void)readValue(path, "声卡输出", "默认声卡输出"); });

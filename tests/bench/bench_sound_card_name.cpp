@@ -25,8 +25,8 @@ void measure(const char* what, qelvo::platform::OutputDevices& devices, int runs
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("%-28s runs %3d  median %8.2f ms  max %8.2f ms  name \"%s\"\n", what, runs, ms[ms.size() / 2],
-              ms.back(), name.c_str());
+  std::printf("%-28s runs %3d  median %8.2f ms  max %8.2f ms  name \"%s\"\n", what, runs, ms[ms.size() / 2], ms.back(),
+              name.c_str());
 }
 
 }  // namespace

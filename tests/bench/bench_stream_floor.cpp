@@ -72,9 +72,10 @@ bool open(pa_context* context, int number, Clip& clip) {
   pa_channel_map map;
   pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
   clip.stream = pa_stream_new(context, "floor", &spec, &map);
-  pa_stream_set_state_callback(clip.stream, [](pa_stream*, void*) { signalLoop(nullptr); }, nullptr);
-  pa_stream_set_write_callback(clip.stream, [](pa_stream*, std::size_t, void* c) { static_cast<Clip*>(c)->feed(); },
-                               &clip);
+  pa_stream_set_state_callback(
+      clip.stream, [](pa_stream*, void*) { signalLoop(nullptr); }, nullptr);
+  pa_stream_set_write_callback(
+      clip.stream, [](pa_stream*, std::size_t, void* c) { static_cast<Clip*>(c)->feed(); }, &clip);
   pa_buffer_attr attr = qelvo::platform::pulse::playbackBufferAttr(spec);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
   if (pa_stream_connect_playback(clip.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
   pa_threaded_mainloop_start(loop);
   pa_threaded_mainloop_lock(loop);
   pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "qelvo-bench-floor");
-  pa_context_set_state_callback(context, [](pa_context*, void*) { signalLoop(nullptr); }, nullptr);
+  pa_context_set_state_callback(
+      context, [](pa_context*, void*) { signalLoop(nullptr); }, nullptr);
   pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
   while (pa_context_get_state(context) != PA_CONTEXT_READY) {
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) return 2;
@@ -148,8 +150,7 @@ int main(int argc, char** argv) {
         if (k->detail == f10) key.stop();
         break;
       }
-      default:
-        break;
+      default: break;
     }
     std::free(e);
   }

@@ -18,8 +18,8 @@ inline double clipFirstLoud(int number) {
   for (std::size_t i = 0; i < frames; ++i) {
     const std::uint8_t* p = wav->samples.data() + i * f.blockAlign;
     for (int ch = 0; ch < f.channels; ++ch) {
-      const int v = f.bitsPerSample == 8 ? (p[ch] - 128) * 256
-                                         : static_cast<std::int16_t>(p[2 * ch] | (p[2 * ch + 1] << 8));
+      const int v =
+          f.bitsPerSample == 8 ? (p[ch] - 128) * 256 : static_cast<std::int16_t>(p[2 * ch] | (p[2 * ch + 1] << 8));
       if (std::abs(v) > MonitorTap::kLoud) return static_cast<double>(i) / f.samplesPerSecond;
     }
   }

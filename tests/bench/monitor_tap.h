@@ -155,7 +155,8 @@ class MonitorTap {
   };
   // Play time of frame i (or of the frame that would follow the last one).
   double timeOf(std::size_t i) const {
-    auto c = std::upper_bound(chunks_.begin(), chunks_.end(), i, [](std::size_t v, const Chunk& k) { return v < k.first; });
+    auto c =
+        std::upper_bound(chunks_.begin(), chunks_.end(), i, [](std::size_t v, const Chunk& k) { return v < k.first; });
     if (c != chunks_.begin()) --c;
     return c->time + (static_cast<double>(i) - static_cast<double>(c->first)) / kRate;
   }
@@ -188,7 +189,8 @@ class MonitorTap {
           estimates_.push_back(monotonicSeconds() - static_cast<double>(played) / 1e6);
           if (estimates_.size() > kEstimates) estimates_.pop_front();
           std::vector<double> sorted(estimates_.begin(), estimates_.end());
-          std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+          std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                           sorted.end());
           const double origin = sorted[sorted.size() / 2];
           const double readAt = static_cast<double>(timing->read_index) / 4 / kRate;  // this chunk's first frame
           // Never before the chunk ahead of it, so that times and frames run in the same order.

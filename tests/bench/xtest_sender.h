@@ -24,7 +24,6 @@ namespace qelvo::bench {
   std::_Exit(3);
 }
 
-
 class X {
  public:
   X() {
@@ -54,7 +53,9 @@ class X {
     sync();
     MonitorTap::sleep(0.02);
   }
-  double button(bool press, int b) { return fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(b)); }
+  double button(bool press, int b) {
+    return fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(b));
+  }
   // A click whose release is the event of interest: its time is returned.
   double click(int x, int y, int b = 1) {
     moveTo(x, y);
@@ -165,8 +166,8 @@ class X {
 
  private:
   xcb_atom_t atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                    nullptr);
+    auto* r =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(r);
     return a;

@@ -35,7 +35,7 @@ struct FakeAudioInputDevices::State {
   bool serverGone = false;
   std::vector<std::string> calls;
   std::vector<PcmFormat> formats;
-  std::shared_ptr<InputState> current;             // the newest
+  std::shared_ptr<InputState> current;              // the newest
   std::vector<std::shared_ptr<InputState>> inputs;  // every one opened
   std::vector<std::size_t> fragments;
   std::size_t nextFragment = 0;

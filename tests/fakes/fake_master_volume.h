@@ -25,9 +25,9 @@ class FakeMasterVolume : public platform::MasterVolume {
 
   platform::MasterOpen openResult = platform::MasterOpen::VolumeAndMute;
   bool isOpen = false;
-  std::vector<platform::MasterLine> opened;                              // line kinds, one per open()
-  std::vector<std::pair<unsigned, unsigned>> levels;     // (left, right), one per set()
-  std::vector<platform::MasterControls> closed;                              // arguments, one per close()
+  std::vector<platform::MasterLine> opened;           // line kinds, one per open()
+  std::vector<std::pair<unsigned, unsigned>> levels;  // (left, right), one per set()
+  std::vector<platform::MasterControls> closed;       // arguments, one per close()
   std::function<void()> onOpen;
 };
 

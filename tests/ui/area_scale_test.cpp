@@ -90,12 +90,15 @@ namespace {
 // size changes, and draws what the source gave where the background rule puts it.
 TEST(WindowBackgroundOfKnownSize, AsksOnlyWhenTheDrawnSizeChanges) {
   std::vector<QSize> asked;
-  qelvo::ui::WindowBackground background(QSize(960, 720), [&](QSize drawn) {
-    asked.push_back(drawn);
-    QImage image(drawn, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    return image;
-  }, 0xff000000u);
+  qelvo::ui::WindowBackground background(
+      QSize(960, 720),
+      [&](QSize drawn) {
+        asked.push_back(drawn);
+        QImage image(drawn, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+      },
+      0xff000000u);
   background.resize(QSize(342, 321));
   background.resize(QSize(342, 321));
   background.resize(QSize(342, 330));  // the same drawn size: wider in proportion, full width

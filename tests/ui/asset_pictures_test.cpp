@@ -31,11 +31,15 @@ std::uint32_t le(const QByteArray& b, int at, int bytes) {
 
 TEST(AssetPictures, EveryPictureAndCursorLoadsInItsFormatAndSize) {
   const PictureCase cases[] = {
-      {kMainBackground, "jpeg", {960, 720}},  {kProgramIcon, "ico", {32, 32}},
+      {kMainBackground, "jpeg", {960, 720}},
+      {kProgramIcon, "ico", {32, 32}},
       {kMainBackgroundAtWindow, "jpeg", {kMainBackgroundAtWindowWidth, kMainBackgroundAtWindowHeight}},
-      {kVolumeTrack, "jpeg", {97, 12}},       {kVolumeKnob, "bmp", {30, 8}},
-      {kCursorWhiteStar, "cur", {32, 32}},    {kCursorPinkStar, "cur", {32, 32}},
-      {kCursorCyanStar, "cur", {32, 32}},     {kCursorGreenStar, "cur", {32, 32}},
+      {kVolumeTrack, "jpeg", {97, 12}},
+      {kVolumeKnob, "bmp", {30, 8}},
+      {kCursorWhiteStar, "cur", {32, 32}},
+      {kCursorPinkStar, "cur", {32, 32}},
+      {kCursorCyanStar, "cur", {32, 32}},
+      {kCursorGreenStar, "cur", {32, 32}},
       {kCursorYellowStar, "cur", {32, 32}},
   };
   for (const PictureCase& c : cases) {
@@ -55,8 +59,8 @@ TEST(AssetPictures, EveryPictureAndCursorLoadsInItsFormatAndSize) {
 }
 
 TEST(AssetPictures, IconAndCursorsCarryAlphaAndTheCursorsTheirHotSpot) {
-  for (const char* path : {kProgramIcon, kCursorWhiteStar, kCursorPinkStar, kCursorCyanStar,
-                           kCursorGreenStar, kCursorYellowStar}) {
+  for (const char* path :
+       {kProgramIcon, kCursorWhiteStar, kCursorPinkStar, kCursorCyanStar, kCursorGreenStar, kCursorYellowStar}) {
     SCOPED_TRACE(path);
     QFile file(QString::fromLatin1(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -14,9 +14,7 @@ class BoardTest : public ::testing::Test, protected BoardFakes {
     board = std::make_unique<shell::Board>(player, services());
     showAndWait(board->window());
   }
-  void click(const char* name) {
-    clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name)));
-  }
+  void click(const char* name) { clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name))); }
 
   std::unique_ptr<shell::Board> board;
 };
@@ -30,14 +28,16 @@ struct Effect {
 
 TEST_F(BoardTest, EachEffectLabelStopsAllThenPlaysItsClip) {
   const Effect effects[] = {
-      {0, "常用鼓点1", 24, true}, {0, "常用鼓点2", 17, true}, {0, "常用鼓点3", 15, true}, {0, "常用鼓点4", 23, true},
-      {0, "常用鼓点5", 8, true},  {0, "常用鼓点6", 7, false}, {1, "人物配音1", 19, false}, {1, "人物配音2", 14, false},
-      {1, "人物配音3", 10, false}, {1, "人物配音4", 22, false}, {1, "人物配音5", 20, false}, {1, "人物配音6", 7, false},
-      {2, "日常音效1", 12, false}, {2, "日常音效2", 21, false}, {2, "日常音效3", 11, false}, {2, "日常音效4", 1, false},
-      {2, "日常音效5", 13, false}, {2, "日常音效6", 7, false}, {3, "主持必备1", 25, false}, {3, "主持必备2", 26, false},
-      {3, "主持必备3", 18, false}, {3, "主持必备4", 9, false}, {3, "主持必备5", 16, false}, {3, "主持必备6", 7, false},
-      {4, "个人音效1", 2, false}, {4, "个人音效2", 3, false}, {4, "个人音效3", 4, false}, {4, "个人音效4", 5, false},
-      {4, "个人音效5", 6, false}, {4, "个人音效6", 7, false},
+      {0, "常用鼓点1", 24, true},  {0, "常用鼓点2", 17, true},  {0, "常用鼓点3", 15, true},
+      {0, "常用鼓点4", 23, true},  {0, "常用鼓点5", 8, true},   {0, "常用鼓点6", 7, false},
+      {1, "人物配音1", 19, false}, {1, "人物配音2", 14, false}, {1, "人物配音3", 10, false},
+      {1, "人物配音4", 22, false}, {1, "人物配音5", 20, false}, {1, "人物配音6", 7, false},
+      {2, "日常音效1", 12, false}, {2, "日常音效2", 21, false}, {2, "日常音效3", 11, false},
+      {2, "日常音效4", 1, false},  {2, "日常音效5", 13, false}, {2, "日常音效6", 7, false},
+      {3, "主持必备1", 25, false}, {3, "主持必备2", 26, false}, {3, "主持必备3", 18, false},
+      {3, "主持必备4", 9, false},  {3, "主持必备5", 16, false}, {3, "主持必备6", 7, false},
+      {4, "个人音效1", 2, false},  {4, "个人音效2", 3, false},  {4, "个人音效3", 4, false},
+      {4, "个人音效4", 5, false},  {4, "个人音效5", 6, false},  {4, "个人音效6", 7, false},
   };
   for (const Effect& e : effects) {
     board->window().selectPage(e.page);

@@ -65,7 +65,8 @@ class IdleLockTest : public ::testing::Test {
   void type(std::string_view name, const QString& text) {
     edit(name)->clear();
     // Key by key, as typed (also characters that have no key of their own).
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, edit(name), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (const QChar ch : text)
+      QTest::sendKeyEvent(QTest::Click, edit(name), Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
   void press(std::string_view button) {
     QTest::mouseClick(window().control(qs(button)), Qt::LeftButton);
@@ -228,7 +229,9 @@ TEST_F(IdleLockTest, LockTurnsTheDialogIntoTheCoverAndStoresNoReadablePassword) 
     EXPECT_EQ(file.find(part), std::string::npos) << part;
   }
   // The file holds its values in GB18030: not the password's bytes in that encoding either.
-  EXPECT_EQ(file.find("\xC3\xDC\xC2\xEB" "1"), std::string::npos);
+  EXPECT_EQ(file.find("\xC3\xDC\xC2\xEB"
+                      "1"),
+            std::string::npos);
 }
 
 TEST_F(IdleLockTest, CoverTakesBackTheScreenAndTheTopWithinATick) {

@@ -52,12 +52,12 @@ struct Bound {
 // board's tests), each reached by a real click at its place on its page.
 TEST_F(MainWindowTest, BoundLabelsReachTheirHandlers) {
   const Bound table[] = {
-      {0, "常用鼓点", "page 0"},        {0, "人物配音", "page 1"},        {0, "日常音效", "page 2"},
-      {0, "主持必备", "page 3"},        {0, "个人音效", "page 4"},        {0, "工具列表", "page 5"},
-      {0, "置顶", "topmost"},           {0, "隐藏", "hide"},              {0, "退出", "exit"},
-      {0, "广告1", "link 1"},           {0, "广告2", "link 2"},
-      {5, "声卡检测", "detect"},        {5, "声卡确定", "confirm"},       {5, "记事本1", "notepad"},
-      {5, "录音软件1", "recorder"},     {5, "挂机工具1", "idle-lock"},
+      {0, "常用鼓点", "page 0"},     {0, "人物配音", "page 1"}, {0, "日常音效", "page 2"},
+      {0, "主持必备", "page 3"},     {0, "个人音效", "page 4"}, {0, "工具列表", "page 5"},
+      {0, "置顶", "topmost"},        {0, "隐藏", "hide"},       {0, "退出", "exit"},
+      {0, "广告1", "link 1"},        {0, "广告2", "link 2"},    {5, "声卡检测", "detect"},
+      {5, "声卡确定", "confirm"},    {5, "记事本1", "notepad"}, {5, "录音软件1", "recorder"},
+      {5, "挂机工具1", "idle-lock"},
   };
   for (const Bound& b : table) {
     window->selectPage(b.page);
@@ -189,7 +189,8 @@ TEST_F(MainWindowTest, CaptionChangeLeavesNoTraceOfTheOldText) {
     return screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
   };
   const QString name = QStringLiteral("声卡输出2");
-  const QRect area = window->control(name)->geometry().translated(window->control(name)->parentWidget()->mapTo(window.get(), QPoint()));
+  const QRect area = window->control(name)->geometry().translated(
+      window->control(name)->parentWidget()->mapTo(window.get(), QPoint()));
   window->setCaption(name, QString());
   const QImage empty = shot().copy(area.adjusted(0, 0, 40, 0));
   window->setCaption(name, QStringLiteral("一段比原来长得多的文字，超出标签的右边界还要再长"));
@@ -278,7 +279,7 @@ TEST_F(MainWindowTest, OverflowingCaptionsLeaveTheControlsUnderThemClickable) {
 
   window->selectPage(5);
   const QString names[] = {
-      QStringLiteral("蓝牙耳机立体声输出（小米无线降噪耳机二代）"),                    // 21 characters
+      QStringLiteral("蓝牙耳机立体声输出（小米无线降噪耳机二代）"),                      // 21 characters
       QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"),  // 31
   };
   for (const QString& name : names) {
@@ -300,7 +301,8 @@ TEST_F(MainWindowTest, ReleaseOverALabelFiresItWhereverThePressWas) {
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(handle, drum);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, drum);
-    EXPECT_EQ(handlers.calls, std::vector<std::string>{"play 24 loop"}) << "pressed at " << from.x() << ", " << from.y();
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"play 24 loop"})
+        << "pressed at " << from.x() << ", " << from.y();
   }
 }
 

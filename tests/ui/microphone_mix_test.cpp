@@ -108,12 +108,14 @@ TEST_F(MicrophoneMixTest, AMonitorAsTheDefaultSourceIsRefusedAndLogged) {
   const QtMessageHandler before = qInstallMessageHandler(keepLog);
   startBoard();
   item()->trigger();
-  const bool logged = QTest::qWaitFor([] {
-    std::lock_guard lock(logMutex);
-    return std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
-      return l.starts_with("qelvo.microphone: ") && l.find("board_sink.monitor") != std::string::npos;
-    });
-  }, 3000);
+  const bool logged = QTest::qWaitFor(
+      [] {
+        std::lock_guard lock(logMutex);
+        return std::any_of(logLines.begin(), logLines.end(), [](const std::string& l) {
+          return l.starts_with("qelvo.microphone: ") && l.find("board_sink.monitor") != std::string::npos;
+        });
+      },
+      3000);
   qInstallMessageHandler(before);
   QLoggingCategory::setFilterRules(QString());
   EXPECT_TRUE(logged);

@@ -42,7 +42,8 @@ struct RecorderFixture : ::testing::Test {
   std::unique_ptr<RecorderApp> app;
 
   void make() {
-    app = std::make_unique<RecorderApp>(RecorderServices{processes, messages, questions, inputs, &dialog, nullptr, spool.path()});
+    app = std::make_unique<RecorderApp>(
+        RecorderServices{processes, messages, questions, inputs, &dialog, nullptr, spool.path()});
   }
   void startShown() {
     make();
@@ -145,9 +146,9 @@ TEST_F(RecorderFixture, ButtonsDriveTheTakeAndTheTimers) {
     int waveform, time;
   };
   const Step steps[] = {
-      {L::kPauseButton, 0, 0},  {L::kRecordButton, 1, 100}, {L::kPauseButton, 0, 0}, {L::kResumeButton, 1, 100},
-      {L::kResumeButton, 1, 100}, {L::kStopButton, 0, 0},    {L::kResumeButton, 1, 100}, {L::kRecordButton, 1, 100},
-      {L::kStopButton, 0, 0},
+      {L::kPauseButton, 0, 0},    {L::kRecordButton, 1, 100}, {L::kPauseButton, 0, 0},
+      {L::kResumeButton, 1, 100}, {L::kResumeButton, 1, 100}, {L::kStopButton, 0, 0},
+      {L::kResumeButton, 1, 100}, {L::kRecordButton, 1, 100}, {L::kStopButton, 0, 0},
   };
   for (const Step& s : steps) {
     click(s.button);
@@ -280,9 +281,9 @@ TEST_F(RecorderFixture, SaveAsksForAFileAndReportsWhatWentWrong) {
 TEST_F(RecorderFixture, ClosingAsksOnlyWhenATakeWouldBeLost) {
   struct Case {
     const char* what;
-    bool record;   // record a take with frames
-    bool save;     // then save it
-    bool answer;   // Yes to the question
+    bool record;  // record a take with frames
+    bool save;    // then save it
+    bool answer;  // Yes to the question
     bool asked;
     bool closes;
   };

@@ -88,8 +88,9 @@ TEST_F(SoundCardBoardTest, NoDeviceShowsAnEmptyCaptionAndStoresTheEmptyText) {
   waitForMessages(1);
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].title, "声卡信息：");
-  EXPECT_EQ(fileBytes(dir.file("配置.ini")), "[\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6]\r\n"
-                                              "\xC4\xAC\xC8\xCF\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6=\r\n");
+  EXPECT_EQ(fileBytes(dir.file("配置.ini")),
+            "[\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6]\r\n"
+            "\xC4\xAC\xC8\xCF\xC9\xF9\xBF\xA8\xCA\xE4\xB3\xF6=\r\n");
   click("常用鼓点");
   click("工具列表");
   EXPECT_EQ(caption(), kPrompt);

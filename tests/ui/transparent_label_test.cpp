@@ -95,10 +95,10 @@ TEST_F(LabelPair, ReleaseOverALabelFiresItWhateverThePress) {
     QPoint pressAt, releaseAt;
     int upperFires, lowerFires;
   } cases[] = {
-      {bare, onLower, 0, 1},      // pressed on the window
-      {onUpper, onLower, 0, 1},   // pressed on another label
-      {onUpper, bare, 0, 0},      // pressed on the label, released away from it
-      {onLower, onLower, 0, 1},   // an ordinary click
+      {bare, onLower, 0, 1},     // pressed on the window
+      {onUpper, onLower, 0, 1},  // pressed on another label
+      {onUpper, bare, 0, 0},     // pressed on the label, released away from it
+      {onLower, onLower, 0, 1},  // an ordinary click
   };
   for (const auto& c : cases) {
     upperReleased.clear();

@@ -56,15 +56,25 @@ TEST(WindowBindings, EveryWindowResolvesEveryBinding) {
 TEST(WindowBindings, AToolWindowIsBuiltFromItsTables) {
   constexpr ui::WindowSpec spec{"工具窗口", "工具", 200, 100, false};
   constexpr std::array table{
-      ui::ControlSpec{"按钮1", ui::ControlKind::PushButton, {10, 10, 40, 20}, "确认", ui::kNoColour,
-                      ui::FontKind::None, ui::CursorKind::Arrow, true, ui::kWindowLevel},
+      ui::ControlSpec{"按钮1",
+                      ui::ControlKind::PushButton,
+                      {10, 10, 40, 20},
+                      "确认",
+                      ui::kNoColour,
+                      ui::FontKind::None,
+                      ui::CursorKind::Arrow,
+                      true,
+                      ui::kWindowLevel},
   };
   constexpr std::array rows{ui::ActionBinding{"按钮1", ui::Trigger::Clicked, 1}};
   std::vector<int> actions;
   platform::QtWindowPlacement placement;
-  ui::TableWindow window(spec, table, rows, {}, [&actions](int action) -> ui::EventHandler {
-    return [&actions, action](const ui::MouseArgs&) { actions.push_back(action); };
-  }, placement);
+  ui::TableWindow window(
+      spec, table, rows, {},
+      [&actions](int action) -> ui::EventHandler {
+        return [&actions, action](const ui::MouseArgs&) { actions.push_back(action); };
+      },
+      placement);
   EXPECT_TRUE(window.unresolvedBindings().isEmpty());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("工具"));
   window.showCentred();
@@ -80,8 +90,15 @@ TEST(WindowBindings, AToolWindowIsBuiltFromItsTables) {
 // the window has no handler for, is reported and connects nothing.
 TEST(WindowBindings, AMisspeltControlAMissingEventOrHandlerIsReported) {
   constexpr std::array table{
-      ui::ControlSpec{"按钮1", ui::ControlKind::PushButton, {0, 0, 40, 20}, "确认", ui::kNoColour, ui::FontKind::None,
-                      ui::CursorKind::Arrow, true, ui::kWindowLevel},
+      ui::ControlSpec{"按钮1",
+                      ui::ControlKind::PushButton,
+                      {0, 0, 40, 20},
+                      "确认",
+                      ui::kNoColour,
+                      ui::FontKind::None,
+                      ui::CursorKind::Arrow,
+                      true,
+                      ui::kWindowLevel},
   };
   constexpr std::array rows{
       ui::ActionBinding{"按钮1", ui::Trigger::Clicked, 1},  // sound
@@ -97,8 +114,8 @@ TEST(WindowBindings, AMisspeltControlAMissingEventOrHandlerIsReported) {
         if (row.action != 1) return {};
         return [&runs](const ui::MouseArgs&) { ++runs; };
       });
-  EXPECT_EQ(unresolved, (QStringList{"按扭1: no such control or event", "按钮1: no such control or event",
-                                     "按钮1: no handler"}));
+  EXPECT_EQ(unresolved,
+            (QStringList{"按扭1: no such control or event", "按钮1: no such control or event", "按钮1: no handler"}));
   auto* button = controls.find<QPushButton>("按钮1");
   ASSERT_NE(button, nullptr);
   button->click();

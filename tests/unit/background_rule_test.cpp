@@ -36,8 +36,8 @@ TEST(BackgroundRule, PlacesThePictureByTheRule) {
 }
 
 TEST(BackgroundRule, EmptyPictureOrClientGivesNothing) {
-  for (auto [pw, ph, cw, ch] : {std::array{0, 10, 10, 10}, std::array{10, 0, 10, 10}, std::array{10, 10, 0, 10},
-                                std::array{10, 10, 10, -1}}) {
+  for (auto [pw, ph, cw, ch] :
+       {std::array{0, 10, 10, 10}, std::array{10, 0, 10, 10}, std::array{10, 10, 0, 10}, std::array{10, 10, 10, -1}}) {
     const Rect r = backgroundRect(pw, ph, cw, ch);
     EXPECT_EQ(r.width, 0);
     EXPECT_EQ(r.height, 0);

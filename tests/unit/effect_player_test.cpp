@@ -47,7 +47,8 @@ TEST(EffectPlayer, PlaysEachLayoutOnceInItsOwnFormatThenLeavesTheSet) {
   const std::vector<Case> cases = {
       {"8-bit mono 11025", plainWav(mono8, pattern(7484)), mono8, pattern(7484)},
       {"16-bit stereo 22050", plainWav(stereo16, pattern(4000)), stereo16, pattern(4000)},
-      {"18-byte fmt and fact", riff({fmtChunk(mono16ext), factChunk(100), dataChunk(pattern(200))}), mono16ext, pattern(200)},
+      {"18-byte fmt and fact", riff({fmtChunk(mono16ext), factChunk(100), dataChunk(pattern(200))}), mono16ext,
+       pattern(200)},
       {"odd data, pad, fact", riff({fmtChunk(mono8), dataChunk(odd), factChunk(763)}), mono8, odd},
   };
   fakes::FakeAudioOutputFactory outputs;
@@ -200,8 +201,10 @@ TEST(EffectPlayer, ConcurrentPlayAndStopAllKeepTheSetConsistent) {
     threads.emplace_back([&, t] {
       std::mt19937 rng(static_cast<unsigned>(t));
       for (int i = 0; i < 100; ++i) {
-        if (rng() % 3 == 0) player.stopAll();
-        else player.play(clip, rng() % 2 == 0);
+        if (rng() % 3 == 0)
+          player.stopAll();
+        else
+          player.play(clip, rng() % 2 == 0);
       }
     });
   }

@@ -12,18 +12,18 @@ TEST(ElapsedTime, TitleForPositionAndRate) {
     const char* seconds;
   };
   const Case cases[] = {
-      {16000, 16000, "1"},            // mono 8000 16: one second
-      {176400, 176400, "1"},          // stereo 44100 16: the same second
-      {8250, 16000, "0.52"},          // 0.515625 s: halves go up
+      {16000, 16000, "1"},    // mono 8000 16: one second
+      {176400, 176400, "1"},  // stereo 44100 16: the same second
+      {8250, 16000, "0.52"},  // 0.515625 s: halves go up
       {8000, 16000, "0.5"},
-      {32000, 16000, "2"},            // no decimals
+      {32000, 16000, "2"},  // no decimals
       {4000, 16000, "0.25"},
       {40000, 16000, "2.5"},
-      {1, 16000, "0"},                // 0.0000625 s
-      {80, 16000, "0.01"},            // 0.005 s: the allowance carries the half
+      {1, 16000, "0"},      // 0.0000625 s
+      {80, 16000, "0.01"},  // 0.005 s: the allowance carries the half
       {0, 16000, "0"},
-      {-1, 16000, "0"},               // no device
-      {5000, 0, "0"},                 // no take format
+      {-1, 16000, "0"},  // no device
+      {5000, 0, "0"},    // no take format
       {176400LL * 3600 * 5 + 88200, 176400, "18000.5"},
       {16000LL * 123456789, 16000, "123456789"},
       {3, 8000, "0"},

@@ -103,7 +103,8 @@ TEST(Gb18030Text, AllCodePointsAndAllCodesRoundTrip) {
     std::string bytes;
     ASSERT_TRUE(gb18030::appendCharacter(bytes, c)) << std::hex << static_cast<unsigned>(c);
     const gb18030::Character back = gb18030::readCharacter(bytes, 0);
-    ASSERT_TRUE(back.valid && back.codePoint == c && back.length == bytes.size()) << std::hex << static_cast<unsigned>(c);
+    ASSERT_TRUE(back.valid && back.codePoint == c && back.length == bytes.size())
+        << std::hex << static_cast<unsigned>(c);
   }
   const auto roundTrip = [](const std::string& bytes) {
     const gb18030::Character c = gb18030::readCharacter(bytes, 0);
@@ -126,6 +127,8 @@ TEST(Gb18030Text, AllCodePointsAndAllCodesRoundTrip) {
 
 TEST(Gb18030Text, BadInput) {
   Gb18030Text text;
+  // The byte strings are split where a hex escape would run on into the next character.
+  // clang-format off
   EXPECT_EQ(text.toUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(text.toUtf8("a\xC9"), "a\xEF\xBF\xBD");                       // cut short at the end
   EXPECT_EQ(text.toUtf8("\x81\x30\x81"), "\xEF\xBF\xBD" "0\xEF\xBF\xBD");  // a four-byte code cut short
@@ -133,6 +136,7 @@ TEST(Gb18030Text, BadInput) {
   EXPECT_EQ(text.toUtf8("\xC9="), "\xEF\xBF\xBD=");                       // no second byte
   EXPECT_EQ(text.toUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
   EXPECT_EQ(text.fromUtf8("a\xC3" "b"), "a\x84\x31\xA4\x37" "b");  // not UTF-8
+  // clang-format on
   const std::string notUtf8[] = {"a\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8", "\x80"};
   for (const std::string& s : notUtf8) EXPECT_FALSE(text.fromUtf8Exact(s)) << s;
 }

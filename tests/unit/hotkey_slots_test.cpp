@@ -63,11 +63,10 @@ TEST_P(HotkeyRegistration, IdsCountFrom33001AndRefusedKeysKeepZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HotkeyRegistration,
-    ::testing::Values(
-        RegistrationCase{"all free", {}, {33001, 33002, 33003, 33004, 33005, 33006}},
-        RegistrationCase{"F4 taken", {115}, {33001, 33002, 33003, 0, 33005, 33006}},
-        RegistrationCase{"F1 and F6 taken", {112, 117}, {0, 33002, 33003, 33004, 33005, 0}},
-        RegistrationCase{"all taken", {112, 113, 114, 115, 116, 117}, {0, 0, 0, 0, 0, 0}}),
+    ::testing::Values(RegistrationCase{"all free", {}, {33001, 33002, 33003, 33004, 33005, 33006}},
+                      RegistrationCase{"F4 taken", {115}, {33001, 33002, 33003, 0, 33005, 33006}},
+                      RegistrationCase{"F1 and F6 taken", {112, 117}, {0, 33002, 33003, 33004, 33005, 0}},
+                      RegistrationCase{"all taken", {112, 113, 114, 115, 116, 117}, {0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(HotkeyDispatch, EachKeyStopsAllAndPlaysItsClipOnceF6OnlyStops) {
@@ -79,10 +78,17 @@ TEST(HotkeyDispatch, EachKeyStopsAllAndPlaysItsClipOnceF6OnlyStops) {
     int id;
     Calls calls;
   } cases[] = {
-      {33001, {"stop", "play:2"}}, {33002, {"stop", "play:3"}}, {33003, {"stop", "play:4"}},
-      {33004, {"stop", "play:5"}}, {33005, {"stop", "play:6"}}, {33006, {"stop"}},
+      {33001, {"stop", "play:2"}},
+      {33002, {"stop", "play:3"}},
+      {33003, {"stop", "play:4"}},
+      {33004, {"stop", "play:5"}},
+      {33005, {"stop", "play:6"}},
+      {33006, {"stop"}},
       {33007, {}},  // the next number, not handed out yet
-      {33000, {}}, {0, {}}, {-1, {}}, {112, {}},
+      {33000, {}},
+      {0, {}},
+      {-1, {}},
+      {112, {}},
   };
   for (const auto& c : cases) {
     RecordingPlayer player;

@@ -73,7 +73,7 @@ class RecordedWindow : public IdleLockControls {
   std::vector<WindowRect> screenRects{{0, 0, 1024, 768}};
   std::vector<WindowRect> others;
   bool inputFree = true;  // no other program holds keyboard and pointer
-  int held = -1;  // not asked yet
+  int held = -1;          // not asked yet
 };
 
 struct Lock {
@@ -119,10 +119,19 @@ TEST(IdleLock, LockStoresTheHashAndTurnsIntoTheCoverStepByStep) {
   EXPECT_TRUE(l.stored().starts_with("$argon2id$"));
   EXPECT_EQ(l.stored().find("Pa55"), std::string::npos);
   EXPECT_EQ(lock_password::check("Pa55 word", l.stored()), lock_password::Verdict::Match);
-  const std::vector<std::string> expected = {
-      "frameless",         "text 透明标签1=请输入密码：", "text 编辑框1=", "hide 编辑框2", "hide 透明标签2",
-      "hide 按钮1",        "hide 按钮2",                  "show 按钮3",    "text 编辑框2=", "mask 编辑框1", "text 透明标签3=此机器正在挂机，请勿动",
-      "timer 时钟1 1000", "again 0"};
+  const std::vector<std::string> expected = {"frameless",
+                                             "text 透明标签1=请输入密码：",
+                                             "text 编辑框1=",
+                                             "hide 编辑框2",
+                                             "hide 透明标签2",
+                                             "hide 按钮1",
+                                             "hide 按钮2",
+                                             "show 按钮3",
+                                             "text 编辑框2=",
+                                             "mask 编辑框1",
+                                             "text 透明标签3=此机器正在挂机，请勿动",
+                                             "timer 时钟1 1000",
+                                             "again 0"};
   EXPECT_EQ(l.window.calls, expected);
   // The dialog's own controls do not move: the first tick makes the cover.
   EXPECT_EQ(l.window.where, (WindowRect{500, 400, 270, 119}));
@@ -299,8 +308,8 @@ TEST(IdleLock, KeepInFrontCoversEveryScreen) {
   l.lock.keepInFront();
   l.window.screenRects = {{0, 0, 1280, 1024}};
   l.lock.keepInFront();
-  EXPECT_EQ(l.window.calls, (std::vector<std::string>{"others 1280,0 1024x768 2304,0 800x600", "rect 0,0 1280x1024",
-                                                      "others"}));
+  EXPECT_EQ(l.window.calls,
+            (std::vector<std::string>{"others 1280,0 1024x768 2304,0 800x600", "rect 0,0 1280x1024", "others"}));
 }
 
 // Keyboard and pointer held by another program: asked for again soon, until they are had.

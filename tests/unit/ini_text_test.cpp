@@ -83,8 +83,8 @@ TEST(IniTextLine, QuotesOnlyWhatTheReaderWouldChange) {
 }
 
 TEST(IniTextLine, EveryStoredValueReadsBackExactly) {
-  const std::string values[] = {"", " ", "\t\t", "\"", "\"\"", "''", " \"x\" ", "\"x\"y\"", "'a\" ",
-                                "a\"", "  both  ", gb(" 声卡 "), gb("“中文引号”")};
+  const std::string values[] = {"",      " ",   "\t\t",     "\"",         "\"\"",          "''", " \"x\" ", "\"x\"y\"",
+                                "'a\" ", "a\"", "  both  ", gb(" 声卡 "), gb("“中文引号”")};
   for (const std::string& value : values) {
     const std::optional<std::string> file = withValue("", "s", "k", value, kLead);
     ASSERT_TRUE(file) << "[" << value << "]";
@@ -124,8 +124,7 @@ TEST(IniTextWrite, ChangesOnlyTheLineOfTheValue) {
       {"an empty line already there is reused", "[s]\r\nk=old\r\n\r\n[t]\r\n", "s", "k", "new\r\n",
        "[s]\r\nk=new\r\n\r\n[t]\r\n"},
       {"an LF empty line is reused too", "[s]\nk=old\n\n[t]\n", "s", "k", "new\r\n", "[s]\nk=new\r\n\r\n[t]\n"},
-      {"a value without line break keeps the empty line", "[s]\r\nk=old\r\n\r\n", "s", "k", "v",
-       "[s]\r\nk=v\r\n\r\n"},
+      {"a value without line break keeps the empty line", "[s]\r\nk=old\r\n\r\n", "s", "k", "v", "[s]\r\nk=v\r\n\r\n"},
       {"a key added with a line break", "[s]\r\nj=1\r\n[t]\r\n", "s", "k", "v\r\n", "[s]\r\nj=1\r\nk=v\r\n\r\n[t]\r\n"},
       {"lone CR lines: replace", "[s]\rK=a\rX=b\r\n", "s", "x", "c", "[s]\rK=a\rX=c\r\n"},
       {"lone CR lines: the value's own line end becomes CR LF", "[s]\rK=a\rX=b", "s", "k", "c", "[s]\rK=c\r\nX=b"},

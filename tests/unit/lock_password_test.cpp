@@ -53,20 +53,19 @@ TEST_P(LockPasswordCheck, Verdict) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockPasswordCheck,
-    ::testing::Values(
-        Case{"right password", "secret", "secret", false, Verdict::Match},
-        Case{"wrong password", "secreT", "secret", false, Verdict::NoMatch},
-        Case{"upper case of a lower-case password", "A", "a", false, Verdict::NoMatch},
-        Case{"empty entry against a hash", "", "secret", false, Verdict::NoMatch},
-        Case{"prefix of the password", "secre", "secret", false, Verdict::NoMatch},
-        Case{"chinese password", "挂机密码", "挂机密码", false, Verdict::Match},
-        Case{"plain value matched", "old pass", "old pass", true, Verdict::MatchedPlain},
-        Case{"plain value, other case", "OLD PASS", "old pass", true, Verdict::NoMatch},
-        Case{"plain value, longer entry", "old pass!", "old pass", true, Verdict::NoMatch},
-        Case{"plain value, empty entry", "", "old pass", true, Verdict::NoMatch},
-        Case{"plain value, chinese", "密码", "密码", true, Verdict::MatchedPlain},
-        Case{"marker with a broken hash", "x", "$argon2id$not-a-hash", true, Verdict::NoMatch},
-        Case{"marker only", "", "$argon2id$", true, Verdict::NoMatch}),
+    ::testing::Values(Case{"right password", "secret", "secret", false, Verdict::Match},
+                      Case{"wrong password", "secreT", "secret", false, Verdict::NoMatch},
+                      Case{"upper case of a lower-case password", "A", "a", false, Verdict::NoMatch},
+                      Case{"empty entry against a hash", "", "secret", false, Verdict::NoMatch},
+                      Case{"prefix of the password", "secre", "secret", false, Verdict::NoMatch},
+                      Case{"chinese password", "挂机密码", "挂机密码", false, Verdict::Match},
+                      Case{"plain value matched", "old pass", "old pass", true, Verdict::MatchedPlain},
+                      Case{"plain value, other case", "OLD PASS", "old pass", true, Verdict::NoMatch},
+                      Case{"plain value, longer entry", "old pass!", "old pass", true, Verdict::NoMatch},
+                      Case{"plain value, empty entry", "", "old pass", true, Verdict::NoMatch},
+                      Case{"plain value, chinese", "密码", "密码", true, Verdict::MatchedPlain},
+                      Case{"marker with a broken hash", "x", "$argon2id$not-a-hash", true, Verdict::NoMatch},
+                      Case{"marker only", "", "$argon2id$", true, Verdict::NoMatch}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(LockPassword, WipeOverwritesAndEmpties) {

@@ -14,13 +14,17 @@ namespace {
 std::string chosenAfter(std::optional<std::string> before) {
   const char* saved = std::getenv("QT_QPA_PLATFORM");
   const std::optional<std::string> keep = saved ? std::optional<std::string>(saved) : std::nullopt;
-  if (before) ::setenv("QT_QPA_PLATFORM", before->c_str(), 1);
-  else ::unsetenv("QT_QPA_PLATFORM");
+  if (before)
+    ::setenv("QT_QPA_PLATFORM", before->c_str(), 1);
+  else
+    ::unsetenv("QT_QPA_PLATFORM");
   qelvo::platform::chooseWindowingSystem();
   const char* now = std::getenv("QT_QPA_PLATFORM");
   std::string result = now ? now : "<unset>";
-  if (keep) ::setenv("QT_QPA_PLATFORM", keep->c_str(), 1);
-  else ::unsetenv("QT_QPA_PLATFORM");
+  if (keep)
+    ::setenv("QT_QPA_PLATFORM", keep->c_str(), 1);
+  else
+    ::unsetenv("QT_QPA_PLATFORM");
   return result;
 }
 
@@ -38,9 +42,9 @@ TEST(PlatformChoice, WaylandSessionBySessionTypeElseByTheWaylandDisplay) {
     const char* waylandDisplay;
     bool wayland;
   } cases[] = {
-      {"wayland", nullptr, true},   {"wayland", "", true},       {"x11", "wayland-0", false},
-      {"tty", nullptr, false},      {nullptr, "wayland-0", true}, {"", "wayland-0", true},
-      {nullptr, nullptr, false},    {"", "", false},              {"Wayland", nullptr, false},
+      {"wayland", nullptr, true},   {"wayland", "", true},   {"x11", "wayland-0", false}, {"tty", nullptr, false},
+      {nullptr, "wayland-0", true}, {"", "wayland-0", true}, {nullptr, nullptr, false},   {"", "", false},
+      {"Wayland", nullptr, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(waylandSession(c.sessionType, c.waylandDisplay), c.wayland)

@@ -15,9 +15,18 @@ TEST(PortalShortcutRequest, PreferredTriggerNamesFunctionKeysWithTheirModifiers)
     int keyCode, modifiers;
     const char* trigger;
   } cases[] = {
-      {112, 0, "F1"}, {117, 0, "F6"}, {135, 0, "F24"}, {112, 1, "CTRL+F1"}, {113, 2, "SHIFT+F2"},
-      {114, 4, "ALT+F3"}, {115, 7, "CTRL+SHIFT+ALT+F4"},
-      {111, 0, ""}, {136, 0, ""}, {65, 0, ""}, {112, 8, ""}, {112, -1, ""},  // not keys the board names
+      {112, 0, "F1"},
+      {117, 0, "F6"},
+      {135, 0, "F24"},
+      {112, 1, "CTRL+F1"},
+      {113, 2, "SHIFT+F2"},
+      {114, 4, "ALT+F3"},
+      {115, 7, "CTRL+SHIFT+ALT+F4"},
+      {111, 0, ""},
+      {136, 0, ""},
+      {65, 0, ""},
+      {112, 8, ""},
+      {112, -1, ""},  // not keys the board names
   };
   for (const auto& c : cases)
     EXPECT_EQ(preferredTrigger(c.keyCode, c.modifiers), c.trigger) << c.keyCode << " / " << c.modifiers;
@@ -31,7 +40,8 @@ TEST(PortalShortcutRequest, RequestHandleFollowsTheCallersUniqueName) {
 }
 
 TEST(PortalShortcutRequest, BoundKeysAreThoseThePortalNamed) {
-  const std::vector<HotkeyRequest> keys{{33001, 112, 0, "a", "A"}, {33002, 113, 0, "b", "B"}, {33003, 114, 0, "c", "C"}};
+  const std::vector<HotkeyRequest> keys{
+      {33001, 112, 0, "a", "A"}, {33002, 113, 0, "b", "B"}, {33003, 114, 0, "c", "C"}};
   const struct {
     const char* what;
     std::vector<std::string> bound;

@@ -16,7 +16,9 @@ namespace {
 
 TEST(PulseMasterVolumeLevels, RawLevelScalesToTheSinkVolumeRounded) {
   const std::pair<unsigned, pa_volume_t> cases[] = {
-      {0, 0},          {1, 1},          {15420, 15420},  // 15420.235…
+      {0, 0},
+      {1, 1},
+      {15420, 15420},  // 15420.235…
       {32767, 32767},  // 32767.4999…
       {32768, 32769},  // 32768.5000… rounds up
       {64571, 64572},  // 64571.985…
@@ -63,8 +65,10 @@ class ServerAddress {
     setenv("PULSE_SERVER", address.c_str(), 1);
   }
   ~ServerAddress() {
-    if (hadOld_) setenv("PULSE_SERVER", saved_.c_str(), 1);
-    else unsetenv("PULSE_SERVER");
+    if (hadOld_)
+      setenv("PULSE_SERVER", saved_.c_str(), 1);
+    else
+      unsetenv("PULSE_SERVER");
   }
 
  private:

@@ -76,8 +76,13 @@ TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
   RecordingFiles files;
   tools::RecorderPlace place{"/opt/my board", false};
   int fallbacksAsked = 0;
-  tools::RecorderLauncher launcher(bytesOf(image), [&] { return place; }, [&] { ++fallbacksAsked; return "/d"; },
-                                   files, files);
+  tools::RecorderLauncher launcher(
+      bytesOf(image), [&] { return place; },
+      [&] {
+        ++fallbacksAsked;
+        return "/d";
+      },
+      files, files);
   const auto outcome = launcher.launch();
   EXPECT_EQ(files.calls, (std::vector<std::string>{"write /opt/my board/Qelvo音频录音软件 " + image,
                                                    "start /opt/my board/Qelvo音频录音软件"}));
@@ -100,7 +105,8 @@ TEST(RecorderLauncher, WritesTheImageNextToTheBoardThenStartsIt) {
 
   // A program built without the recorder writes nothing.
   place = {"/opt/board", false};
-  tools::RecorderLauncher empty({}, [&] { return place; }, [] { return "/d"; }, files, files);
+  tools::RecorderLauncher empty(
+      {}, [&] { return place; }, [] { return "/d"; }, files, files);
   empty.launch();
   EXPECT_TRUE(files.calls.empty());
 }
@@ -134,14 +140,17 @@ TEST(RecorderLauncher, AFileThatCouldNotBeReplacedIsStartedOnlyWhenItIsTheRecord
     if (c.boardHolds) files.holding.insert(board);
     if (c.dataHolds) files.holding.insert(data);
     const std::string image = "MZ";
-    tools::RecorderLauncher launcher(bytesOf(image), [] { return tools::RecorderPlace{"/opt/board", false}; },
-                                     [] { return "/home/host/.local/share/qelvo"; }, files, files);
+    tools::RecorderLauncher launcher(
+        bytesOf(image),
+        [] {
+          return tools::RecorderPlace{"/opt/board", false};
+        },
+        [] { return "/home/host/.local/share/qelvo"; }, files, files);
     const auto outcome = launcher.launch();
     EXPECT_EQ(outcome.startedFrom, c.started) << c.what;
     EXPECT_EQ(outcome.written, c.boardWrite) << c.what;
-    const auto starts = std::count_if(files.calls.begin(), files.calls.end(), [](const std::string& call) {
-      return call.starts_with("start ");
-    });
+    const auto starts = std::count_if(files.calls.begin(), files.calls.end(),
+                                      [](const std::string& call) { return call.starts_with("start "); });
     EXPECT_EQ(starts, c.started.empty() ? 0 : 1) << c.what;
     if (!c.started.empty()) {
       EXPECT_EQ(files.calls.back(), "start " + c.started) << c.what;

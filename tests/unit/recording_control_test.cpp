@@ -154,16 +154,17 @@ TEST(RecordingControl, RefusesFormatsOutsideTheirSets) {
     bool accepted;
   };
   const Case cases[] = {
-      {1, 8000, 16, true},   {2, 44100, 16, true},  {2, 11025, 8, true},  {1, 22050, 8, true},
-      {3, 8000, 16, false},  {0, 8000, 16, false},  {1, 16000, 16, false}, {1, 8000, 24, false},
-      {-1, 8000, 16, false}, {1, -1, 16, false},    {1, 8000, -1, false},  {2, 48000, 16, false},
+      {1, 8000, 16, true},   {2, 44100, 16, true}, {2, 11025, 8, true},   {1, 22050, 8, true},
+      {3, 8000, 16, false},  {0, 8000, 16, false}, {1, 16000, 16, false}, {1, 8000, 24, false},
+      {-1, 8000, 16, false}, {1, -1, 16, false},   {1, 8000, -1, false},  {2, 48000, 16, false},
   };
   for (const Case& c : cases) {
     FakeAudioInputDevices devices;
     RecordingControl control(devices);
     ASSERT_TRUE(control.setFormat(2, 22050, 8));
     EXPECT_EQ(control.setFormat(c.channels, c.rate, c.bits), c.accepted);
-    const RecordingFormat expected = c.accepted ? RecordingFormat{c.channels, c.rate, c.bits} : RecordingFormat{2, 22050, 8};
+    const RecordingFormat expected =
+        c.accepted ? RecordingFormat{c.channels, c.rate, c.bits} : RecordingFormat{2, 22050, 8};
     EXPECT_EQ(control.format(), expected) << c.channels << "/" << c.rate << "/" << c.bits;
   }
 }

@@ -59,10 +59,10 @@ TEST(SettingsFile, MissingThingsReadAsEmpty) {
   const std::string path = dir.file("配置.ini");
   EXPECT_EQ(readValue(path, "声卡输出", "默认声卡输出"), "");  // no file
   writeBytes(path, "[a]\r\nk=1\r\n");
-  EXPECT_EQ(readValue(path, "声卡输出", "k"), "");  // no section
-  EXPECT_EQ(readValue(path, "a", "j"), "");  // no key
+  EXPECT_EQ(readValue(path, "声卡输出", "k"), "");                   // no section
+  EXPECT_EQ(readValue(path, "a", "j"), "");                          // no key
   EXPECT_EQ(readValue(dir.file("missing/配置.ini"), "a", "k"), "");  // no folder
-  EXPECT_EQ(readValue(dir.path(), "a", "k"), "");  // a folder, not a file
+  EXPECT_EQ(readValue(dir.path(), "a", "k"), "");                    // a folder, not a file
 }
 
 TEST(SettingsFile, LeadingControlsAndBlanksAreSkipped) {
@@ -102,10 +102,14 @@ TEST(SettingsFile, TheEuroSignOfEarlierVersionsIsRewrittenAsCodePage936Has) {
   TempDir dir;
   const std::string path = dir.file("配置.ini");
   const std::string gbHead = platform::Gb18030Text().fromUtf8("[记事本]\r\n内容=");
-  writeBytes(path, gbHead + "\xA2\xE3" "5\r\n\r\n");
+  writeBytes(path, gbHead +
+                       "\xA2\xE3"
+                       "5\r\n\r\n");
   EXPECT_EQ(readValue(path, "记事本", "内容"), "€5");
   writeValue(path, "记事本", "内容", readValue(path, "记事本", "内容") + "\r\n");
-  EXPECT_EQ(fileBytes(path), gbHead + "\x80" "5\r\n\r\n");
+  EXPECT_EQ(fileBytes(path), gbHead +
+                                 "\x80"
+                                 "5\r\n\r\n");
   EXPECT_EQ(readValue(path, "记事本", "内容"), "€5");
 }
 
@@ -197,7 +201,7 @@ TEST(SettingsFile, DanglingSymbolicLinksAreWrittenThrough) {
   struct Link {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links;  // name → what it points to
-    std::string target;                                       // where the file must appear
+    std::string target;                                      // where the file must appear
   };
   const Link cases[] = {
       {"relative", {{"配置.ini", "real/a.ini"}}, "real/a.ini"},
@@ -239,25 +243,48 @@ TEST(SettingsFile, TheNextWriteRemovesTemporaryFilesOfEndedWrites) {
   const std::string path = dir.file("配置.ini");
   writeBytes(path, "[a]\r\nk=1\r\n");
   const std::string ended = std::to_string(endedProcess());
-  const std::string stale[] = {"." "配置.ini." + ended + "-0-123456.tmp", "." "配置.ini." + ended + "-17-9.tmp"};
+  const std::string stale[] = {
+      "."
+      "配置.ini." +
+          ended + "-0-123456.tmp",
+      "."
+      "配置.ini." +
+          ended + "-17-9.tmp"};
   const std::string kept[] = {
-      "." "配置.ini.1-0-5.tmp",                                       // its process still runs
-      "." "配置.ini." + std::to_string(::getpid()) + "-99-5.tmp",     // ours: a write under way
-      "." "other.ini." + ended + "-0-5.tmp",                           // another file's
-      "配置.ini." + ended + "-0-5.tmp",                                // not one of ours by name
-      "." "配置.ini." + ended + "-0.tmp",
-      "." "配置.ini." + ended + "-x-5.tmp",
-      "." "配置.ini." + ended + "-0-5.tmp.bak",
+      "."
+      "配置.ini.1-0-5.tmp",  // its process still runs
+      "."
+      "配置.ini." +
+          std::to_string(::getpid()) + "-99-5.tmp",  // ours: a write under way
+      "."
+      "other.ini." +
+          ended + "-0-5.tmp",            // another file's
+      "配置.ini." + ended + "-0-5.tmp",  // not one of ours by name
+      "."
+      "配置.ini." +
+          ended + "-0.tmp",
+      "."
+      "配置.ini." +
+          ended + "-x-5.tmp",
+      "."
+      "配置.ini." +
+          ended + "-0-5.tmp.bak",
   };
   for (const std::string& name : stale) writeBytes(dir.file(name), "torn");
   for (const std::string& name : kept) writeBytes(dir.file(name), "keep");
-  std::filesystem::create_directory(dir.file("." "配置.ini." + ended + "-1-1.tmp"));  // not a file
+  std::filesystem::create_directory(
+      dir.file("."
+               "配置.ini." +
+               ended + "-1-1.tmp"));  // not a file
 
   writeValue(path, "a", "k", "2");
   EXPECT_EQ(fileBytes(path), "[a]\r\nk=2\r\n");
   for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
   for (const std::string& name : kept) EXPECT_EQ(fileBytes(dir.file(name)), "keep") << name;
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("." "配置.ini." + ended + "-1-1.tmp")));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(dir.file("."
+                                             "配置.ini." +
+                                             ended + "-1-1.tmp")));
 }
 
 // Runs `write` as an ordinary user when the tests run as the superuser, who may write into

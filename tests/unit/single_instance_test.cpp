@@ -49,22 +49,17 @@ TEST_P(SingleInstanceGuard, CountsMatchesAfterTheFirstEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Snapshots, SingleInstanceGuard,
     ::testing::Values(
-        GuardCase{"empty snapshot", {}, 0, false},
-        GuardCase{"only this copy", {"systemd", "bash", kOwn}, 1, false},
+        GuardCase{"empty snapshot", {}, 0, false}, GuardCase{"only this copy", {"systemd", "bash", kOwn}, 1, false},
         GuardCase{"first entry is never examined", {kOwn, "bash", kOwn}, 1, false},
         GuardCase{"first entry alone", {kOwn}, 0, false},
         GuardCase{"second copy", {"systemd", kOwn, "bash", kOwn}, 2, true},
         GuardCase{"first entry does not add to a second copy", {kOwn, kOwn, kOwn}, 2, true},
         GuardCase{"two copies already running", {"systemd", kOwn, kOwn, kOwn}, 3, true},
-        GuardCase{"letter case differs",
-                  {"systemd", kOwn, "qelvo音频助手", "QELVO音频助手"}, 1, false},
-        GuardCase{"a folder is not part of the name",
-                  {"systemd", kOwn, "/opt/other/Qelvo音频助手"}, 1, false},
+        GuardCase{"letter case differs", {"systemd", kOwn, "qelvo音频助手", "QELVO音频助手"}, 1, false},
+        GuardCase{"a folder is not part of the name", {"systemd", kOwn, "/opt/other/Qelvo音频助手"}, 1, false},
         GuardCase{"another file name", {"systemd", kOwn, "Qelvo音频助手 - 副本"}, 1, false},
-        GuardCase{"longer and shorter names",
-                  {"systemd", kOwn, kOwn + "x", "Qelvo音频助", " " + kOwn}, 1, false},
-        GuardCase{"unrelated program with the same file name",
-                  {"init", "bash", kOwn, kOwn}, 2, true}),
+        GuardCase{"longer and shorter names", {"systemd", kOwn, kOwn + "x", "Qelvo音频助", " " + kOwn}, 1, false},
+        GuardCase{"unrelated program with the same file name", {"init", "bash", kOwn, kOwn}, 2, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SingleInstanceGuardNames, UnreadableOwnNameMatchesNothing) {
@@ -128,8 +123,10 @@ class PosixInstanceLockTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
   }
   void TearDown() override {
-    if (saved_) ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (saved_)
+      ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
   }
   qelvo::testing::TempDir dir_;
   std::optional<std::string> saved_;
@@ -186,10 +183,12 @@ TEST_F(PosixInstanceLockTest, HeldForLifeCountedWhileAliveAndGivenUpOnRelease) {
   EXPECT_EQ(mine.otherCopies(), 0);
 
   Pipe report, hold;
-  const pid_t other = child([] {
-    static qelvo::platform::PosixInstanceLock lock;  // for the child's life
-    return stateLetter(lock.acquire(kOwn, std::chrono::milliseconds(100)));
-  }, report, hold);
+  const pid_t other = child(
+      [] {
+        static qelvo::platform::PosixInstanceLock lock;  // for the child's life
+        return stateLetter(lock.acquire(kOwn, std::chrono::milliseconds(100)));
+      },
+      report, hold);
   EXPECT_EQ(report.readOne(), 'T');
   EXPECT_EQ(mine.otherCopies(), 1);
   // Another name is another program.
@@ -201,10 +200,12 @@ TEST_F(PosixInstanceLockTest, HeldForLifeCountedWhileAliveAndGivenUpOnRelease) {
 
   // Given up: a copy that waits for it gets it.
   Pipe report2, hold2;
-  const pid_t waiting = child([] {
-    static qelvo::platform::PosixInstanceLock lock;
-    return stateLetter(lock.acquire(kOwn, std::chrono::milliseconds(3000)));
-  }, report2, hold2);
+  const pid_t waiting = child(
+      [] {
+        static qelvo::platform::PosixInstanceLock lock;
+        return stateLetter(lock.acquire(kOwn, std::chrono::milliseconds(3000)));
+      },
+      report2, hold2);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   mine.release();
   EXPECT_EQ(report2.readOne(), 'H');
@@ -232,19 +233,22 @@ struct SlowSnapshot : qelvo::fakes::FixedProcessSnapshot {
 TEST_F(PosixInstanceLockTest, OfCopiesStartedTogetherExactlyOneRuns) {
   constexpr int kCopies = 6;
   for (int round = 0; round < 6; ++round) {
-    const auto delay = round % 2 ? qelvo::entry::kLockPatience + std::chrono::milliseconds(200) : std::chrono::milliseconds(0);
+    const auto delay =
+        round % 2 ? qelvo::entry::kLockPatience + std::chrono::milliseconds(200) : std::chrono::milliseconds(0);
     Pipe report, hold, go;
     std::vector<pid_t> pids;
     for (int i = 0; i < kCopies; ++i) {
-      pids.push_back(child([delay] {
-        std::vector<std::string> names = {"init"};
-        for (int k = 0; k < kCopies; ++k) names.push_back(kOwn);
-        SlowSnapshot snapshot(names, kOwn);
-        snapshot.delay = delay;
-        // Kept for the process's life, as a program keeps it.
-        static qelvo::platform::PosixInstanceLock lock;
-        return checkInstances(snapshot, &lock).refused ? 'R' : 'W';
-      }, report, hold, &go));
+      pids.push_back(child(
+          [delay] {
+            std::vector<std::string> names = {"init"};
+            for (int k = 0; k < kCopies; ++k) names.push_back(kOwn);
+            SlowSnapshot snapshot(names, kOwn);
+            snapshot.delay = delay;
+            // Kept for the process's life, as a program keeps it.
+            static qelvo::platform::PosixInstanceLock lock;
+            return checkInstances(snapshot, &lock).refused ? 'R' : 'W';
+          },
+          report, hold, &go));
     }
     go.closeWrite();  // all of them at once
     std::string results;

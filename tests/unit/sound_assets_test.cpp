@@ -73,9 +73,7 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
   return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
          std::uint32_t(b[at + 3]) << 24;
 }
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint16_t(b[at] | b[at + 1] << 8);
-}
+std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
 std::string tag(std::span<const std::uint8_t> b, std::size_t at) {
   return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
 }

@@ -27,8 +27,7 @@ struct Board {
   fakes::FakeOutputDevices devices{"Qelvo测试声卡"};
   fakes::RecordingMessageBox messages;
   settings::FileStore settings{[this] { return path(); }};
-  SoundCardCheck check{SoundCardControls{[this] { events.push_back("page 5"); },
-                                         [this] { return caption; },
+  SoundCardCheck check{SoundCardControls{[this] { events.push_back("page 5"); }, [this] { return caption; },
                                          [this](const std::string& text) {
                                            caption = text;
                                            events.push_back("caption " + text);
@@ -97,9 +96,9 @@ TEST(SoundCardCheck, MessageNamesTheDevicesReadNowWhileTheCaptionIsStored) {
     int n = 0;
     std::string firstDeviceName() override { return ++n == 1 ? "新声卡" : "又一个声卡"; }
   } changing;
-  SoundCardCheck check{SoundCardControls{[] {}, [&] { return board.caption; },
-                                         [&](const std::string& text) { board.caption = text; }},
-                       changing, board.messages, board.settings};
+  SoundCardCheck check{
+      SoundCardControls{[] {}, [&] { return board.caption; }, [&](const std::string& text) { board.caption = text; }},
+      changing, board.messages, board.settings};
   // Whatever the caption is once the box is closed is what gets stored.
   board.messages.onShow = [&] { board.caption = "关框前改的"; };
   check.confirm();

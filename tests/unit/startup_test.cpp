@@ -35,7 +35,9 @@ struct LoggingHotkeys : qelvo::fakes::ScriptedHotkeys {
 
 struct Board {
   explicit Board(std::vector<std::string> snapshot)
-      : snapshot(std::move(snapshot), kOwn), frame(log), hotkeys(log),
+      : snapshot(std::move(snapshot), kOwn),
+        frame(log),
+        hotkeys(log),
         startup(this->snapshot, messages, frame, hotkeys, slots) {}
   Log log;
   qelvo::fakes::FixedProcessSnapshot snapshot;
@@ -49,8 +51,8 @@ struct Board {
 TEST(Startup, FirstCopyPutsUpTrayThenOpacityThenTheSixKeys) {
   Board board({"systemd", "bash", kOwn});
   EXPECT_EQ(board.startup.run(), Startup::Outcome::Running);
-  EXPECT_EQ(board.log, (Log{"tray:Qelvo音频助手——McQelvo（个人定制版）", "opacity:220", "key:112", "key:113",
-                            "key:114", "key:115", "key:116", "key:117"}));
+  EXPECT_EQ(board.log, (Log{"tray:Qelvo音频助手——McQelvo（个人定制版）", "opacity:220", "key:112", "key:113", "key:114",
+                            "key:115", "key:116", "key:117"}));
   EXPECT_TRUE(board.messages.messages.empty());
   EXPECT_EQ(board.startup.instanceCount(), 1);
   EXPECT_EQ(board.slots.slot(1), 33001);

@@ -112,7 +112,8 @@ struct SwitchFixture {
   std::atomic<int> state{-1};
   std::mutex sinkMutex;
   std::string sink;
-  MicrophoneMixSwitch toggle{mic, settings,
+  MicrophoneMixSwitch toggle{mic,
+                             settings,
                              {[this](bool on) { state = on ? 1 : 0; },
                               [this](const std::string& s) {
                                 std::lock_guard lock(sinkMutex);

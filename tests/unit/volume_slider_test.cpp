@@ -20,8 +20,14 @@ class FakeKnob : public SliderKnob {
  public:
   int left() const override { return place; }
   void setLeft(int l) override { place = l; }
-  void grabMouse() override { grabbed = true; ++grabs; }
-  void releaseMouse() override { grabbed = false; ++releases; }
+  void grabMouse() override {
+    grabbed = true;
+    ++grabs;
+  }
+  void releaseMouse() override {
+    grabbed = false;
+    ++releases;
+  }
   void processPendingEvents() override {
     ++processed;
     if (onProcess) {
@@ -44,11 +50,11 @@ struct SliderFixture : ::testing::Test {
 
 TEST(VolumeSliderLevel, KnobPlaceMapsToMixerLevelRoundingHalvesUp) {
   const std::pair<int, unsigned> cases[] = {
-      {40, 0},     {41, 964},   {42, 1928},  // 1927.5 rounds up
-      {43, 2891},  // 2891.25 rounds down
-      {44, 3855},  {56, 15420}, {74, 32768}, {107, 64571},
-      {108, 65535},  // the level a knob one pixel beyond the track would give
-      {39, 0},       // outside the track: kept within the mixer's range
+      {40, 0},      {41, 964},    {42, 1928},  // 1927.5 rounds up
+      {43, 2891},                              // 2891.25 rounds down
+      {44, 3855},   {56, 15420},  {74, 32768},
+      {107, 64571}, {108, 65535},  // the level a knob one pixel beyond the track would give
+      {39, 0},                     // outside the track: kept within the mixer's range
       {200, 65535},
   };
   for (const auto& [left, level] : cases) EXPECT_EQ(VolumeSlider::levelFor(left), level) << "left " << left;
@@ -143,7 +149,9 @@ TEST_F(SliderFixture, KnobFollowsThePointerOnePixelPerEventAndEveryEventWrites) 
   // The pointer held 20 px right of where it grabbed: since x is relative to the knob, each
   // pixel the knob moves brings the next x one pixel closer, until the knob has caught up.
   // A grab within the first 11 px leaves the knob stopping short, where x reaches 10.
-  struct Follow { int grabOffset, pointer, restsAt; };
+  struct Follow {
+    int grabOffset, pointer, restsAt;
+  };
   for (const Follow f : {Follow{15, 56 + 35, 76}, Follow{5, 56 + 25, 71}}) {
     knob.place = 56;
     mixer.levels.clear();
@@ -164,7 +172,7 @@ TEST_F(SliderFixture, MixerWorkUsesTheKnobPlaceAfterPendingEvents) {
   knob.onProcess = [&] {
     EXPECT_EQ(knob.place, 57);  // the outer step moved the knob before processing
     EXPECT_TRUE(mixer.opened.empty());
-    slider.move(20);  // a nested move event
+    slider.move(20);   // a nested move event
     slider.release();  // and the button release
   };
   slider.move(20);
@@ -176,8 +184,8 @@ TEST_F(SliderFixture, MixerWorkUsesTheKnobPlaceAfterPendingEvents) {
 }
 
 TEST_F(SliderFixture, AnyNonZeroOpenResultIsUsable) {
-  for (platform::MasterOpen result : {platform::MasterOpen::VolumeAndMute, platform::MasterOpen::VolumeOnly,
-                                      platform::MasterOpen::MuteOnly}) {
+  for (platform::MasterOpen result :
+       {platform::MasterOpen::VolumeAndMute, platform::MasterOpen::VolumeOnly, platform::MasterOpen::MuteOnly}) {
     mixer.openResult = result;
     mixer.levels.clear();
     slider.press(5);

@@ -23,7 +23,7 @@ struct Chunk {
   std::string id;
   Bytes body;
   std::optional<std::uint32_t> declaredLength = std::nullopt;  // what the header claims
-  bool pad = true;                                          // a pad byte after an odd body
+  bool pad = true;                                             // a pad byte after an odd body
 };
 
 struct Fmt {
@@ -115,12 +115,21 @@ inline std::vector<NamedImage> damagedImages() {
       {"zero-length data only", riff({fmtChunk(mono8), dataChunk({})})},
       {"fmt chunk too short", riff({shortFmt, dataChunk(s)})},
       {"format not PCM", fmtWith([](Fmt& f) { f.tag = 3; })},
-      {"channels 0", fmtWith([](Fmt& f) { f.channels = 0; f.align = 1; })},
+      {"channels 0", fmtWith([](Fmt& f) {
+         f.channels = 0;
+         f.align = 1;
+       })},
       {"channels 40", fmtWith([](Fmt& f) { f.channels = 40; })},
       {"rate 0", fmtWith([](Fmt& f) { f.rate = 0; })},
       {"rate absurd", fmtWith([](Fmt& f) { f.rate = 4'000'000; })},
-      {"bits 12", fmtWith([](Fmt& f) { f.bits = 12; f.align = 2; })},
-      {"bits 0", fmtWith([](Fmt& f) { f.bits = 0; f.align = 1; })},
+      {"bits 12", fmtWith([](Fmt& f) {
+         f.bits = 12;
+         f.align = 2;
+       })},
+      {"bits 0", fmtWith([](Fmt& f) {
+         f.bits = 0;
+         f.align = 1;
+       })},
       {"block align inconsistent", fmtWith([](Fmt& f) { f.align = 3; })},
       {"block align 0", fmtWith([](Fmt& f) { f.align = 0; })},
       {"less than one frame of data", riff({fmtChunk({1, 2, 22050, 16}), dataChunk(pattern(3))})},

@@ -37,7 +37,11 @@ std::string sha1Of(const std::vector<std::uint8_t>& bytes, const TempDir& dir) {
   const std::string path = dir.file("raw.bin");
   qelvo::testing::writeBytes(path, std::string(bytes.begin(), bytes.end()));
   std::string out;
-  if (FILE* p = ::popen(("python3 -c 'import sys, hashlib; print(hashlib.sha1(open(sys.argv[1], \"rb\").read()).hexdigest())' '" + path + "'").c_str(), "r")) {
+  if (FILE* p = ::popen(
+          ("python3 -c 'import sys, hashlib; print(hashlib.sha1(open(sys.argv[1], \"rb\").read()).hexdigest())' '" +
+           path + "'")
+              .c_str(),
+          "r")) {
     char line[128];
     while (std::fgets(line, sizeof line, p)) out += line;
     ::pclose(p);
@@ -80,10 +84,10 @@ TEST(WavFile, TakesInTheirOwnFormatReadBackByAnotherReader) {
     std::uint16_t blockAlign;
   };
   const Case cases[] = {
-      {1, 8000, 16, 10000, 16000, 2},       // the default format
-      {2, 44100, 16, 20000, 176400, 4},     // CD quality
-      {1, 11025, 8, 4097, 11025, 1},        // 8 bits, odd length: no pad byte
-      {2, 22050, 8, 9001, 44100, 2},        // 9000 bytes of whole frames
+      {1, 8000, 16, 10000, 16000, 2},    // the default format
+      {2, 44100, 16, 20000, 176400, 4},  // CD quality
+      {1, 11025, 8, 4097, 11025, 1},     // 8 bits, odd length: no pad byte
+      {2, 22050, 8, 9001, 44100, 2},     // 9000 bytes of whole frames
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -108,7 +112,8 @@ TEST(WavFile, TakesInTheirOwnFormatReadBackByAnotherReader) {
     EXPECT_EQ(file.substr(36, 4), "data");
     EXPECT_EQ(u32At(file, 40), data);
 
-    const std::vector<std::uint8_t> frames(take.captured.begin(), take.captured.begin() + static_cast<std::ptrdiff_t>(data));
+    const std::vector<std::uint8_t> frames(take.captured.begin(),
+                                           take.captured.begin() + static_cast<std::ptrdiff_t>(data));
     EXPECT_EQ(readWithPython(path), std::to_string(c.channels) + " " + std::to_string(c.rate) + " " +
                                         std::to_string(c.bits / 8) + " " + std::to_string(data / c.blockAlign) + " " +
                                         sha1Of(frames, dir))

@@ -73,9 +73,10 @@ TEST(WaveformMonitor, CapturesAskForLargePieces) {
   monitor.start();
   EXPECT_EQ(devices.openedFragments(), std::vector<std::size_t>{4096});
   monitor.stop();
-  const std::pair<platform::PcmFormat, std::size_t> takes[] = {
-      {platform::pcmFormat(2, 44100, 16), 17640}, {platform::pcmFormat(1, 8000, 16), 1600},
-      {platform::pcmFormat(1, 11025, 8), 1102},   {platform::pcmFormat(2, 11025, 16), 4408}};
+  const std::pair<platform::PcmFormat, std::size_t> takes[] = {{platform::pcmFormat(2, 44100, 16), 17640},
+                                                               {platform::pcmFormat(1, 8000, 16), 1600},
+                                                               {platform::pcmFormat(1, 11025, 8), 1102},
+                                                               {platform::pcmFormat(2, 11025, 16), 4408}};
   for (const auto& [format, bytes] : takes) {
     EXPECT_EQ(captureFragmentBytes(format), bytes) << format.samplesPerSecond;
     EXPECT_EQ(captureFragmentBytes(format) % format.blockAlign, 0u);

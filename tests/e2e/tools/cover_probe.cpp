@@ -51,10 +51,18 @@ struct Atoms {
 };
 
 Atoms atoms(xcb_connection_t* c) {
-  return {atom(c, "_NET_CLIENT_LIST_STACKING"), atom(c, "_NET_WM_STATE"), atom(c, "_NET_WM_STATE_HIDDEN"),
-          atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_BELOW"), atom(c, "_NET_WM_STATE_FULLSCREEN"),
-          atom(c, "_NET_WM_DESKTOP"), atom(c, "_NET_CURRENT_DESKTOP"), atom(c, "_NET_SHOWING_DESKTOP"),
-          atom(c, "_NET_ACTIVE_WINDOW"), atom(c, "WM_STATE"), atom(c, "WM_CHANGE_STATE")};
+  return {atom(c, "_NET_CLIENT_LIST_STACKING"),
+          atom(c, "_NET_WM_STATE"),
+          atom(c, "_NET_WM_STATE_HIDDEN"),
+          atom(c, "_NET_WM_STATE_ABOVE"),
+          atom(c, "_NET_WM_STATE_BELOW"),
+          atom(c, "_NET_WM_STATE_FULLSCREEN"),
+          atom(c, "_NET_WM_DESKTOP"),
+          atom(c, "_NET_CURRENT_DESKTOP"),
+          atom(c, "_NET_SHOWING_DESKTOP"),
+          atom(c, "_NET_ACTIVE_WINDOW"),
+          atom(c, "WM_STATE"),
+          atom(c, "WM_CHANGE_STATE")};
 }
 
 struct Place {

@@ -104,10 +104,10 @@ class Shortcuts : public QObject {
 
   void activate(const QString& name, bool on) {
     if (session_.isEmpty()) return;
-    QDBusMessage signal = QDBusMessage::createTargetedSignal(
-        client_, QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-        on ? QStringLiteral("Activated") : QStringLiteral("Deactivated"));
+    QDBusMessage signal =
+        QDBusMessage::createTargetedSignal(client_, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                           QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                                           on ? QStringLiteral("Activated") : QStringLiteral("Deactivated"));
     signal << QVariant::fromValue(QDBusObjectPath(session_)) << name
            << static_cast<qulonglong>(monotonicSeconds() * 1000) << QVariantMap();
     const double sent = monotonicSeconds();
@@ -117,8 +117,8 @@ class Shortcuts : public QObject {
 
   void closeSession() {
     if (session_.isEmpty()) return;
-    QDBusMessage signal = QDBusMessage::createTargetedSignal(client_, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                                             QStringLiteral("Closed"));
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+        client_, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
     signal << QVariantMap();
     QDBusConnection::sessionBus().send(signal);
     session_.clear();
@@ -149,13 +149,15 @@ class Shortcuts : public QObject {
     QJsonArray asked;
     DBusShortcutList bound;
     for (const DBusShortcut& s : shortcuts) {
-      asked.append(QJsonObject{{"id", s.id},
-                               {"description", s.properties.value(QStringLiteral("description")).toString()},
-                               {"preferred_trigger", s.properties.value(QStringLiteral("preferred_trigger")).toString()}});
+      asked.append(
+          QJsonObject{{"id", s.id},
+                      {"description", s.properties.value(QStringLiteral("description")).toString()},
+                      {"preferred_trigger", s.properties.value(QStringLiteral("preferred_trigger")).toString()}});
       if (options_.refuse.contains(s.id)) continue;
-      bound.push_back({s.id,
-                       {{QStringLiteral("description"), s.properties.value(QStringLiteral("description"))},
-                        {QStringLiteral("trigger_description"), s.properties.value(QStringLiteral("preferred_trigger"))}}});
+      bound.push_back(
+          {s.id,
+           {{QStringLiteral("description"), s.properties.value(QStringLiteral("description"))},
+            {QStringLiteral("trigger_description"), s.properties.value(QStringLiteral("preferred_trigger"))}}});
     }
     const QJsonObject request{{"session", session.path()}, {"parent_window", parentWindow}, {"shortcuts", asked}};
     say(QStringLiteral("bind ") + QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
@@ -167,7 +169,8 @@ class Shortcuts : public QObject {
     return QDBusObjectPath(handle);
   }
 
-  Q_SCRIPTABLE QDBusObjectPath ListShortcuts(const QDBusObjectPath&, const QVariantMap& options, const QDBusMessage& call) {
+  Q_SCRIPTABLE QDBusObjectPath ListShortcuts(const QDBusObjectPath&, const QVariantMap& options,
+                                             const QDBusMessage& call) {
     const QString handle = requestHandle(call, options, ++serial_);
     respond(handle, 0, {{QStringLiteral("shortcuts"), QVariant::fromValue(DBusShortcutList())}}, 0);
     return QDBusObjectPath(handle);
@@ -178,12 +181,12 @@ class Shortcuts : public QObject {
   void respond(const QString& handle, uint code, const QVariantMap& results, int delayMs) {
     const QString client = client_.isEmpty() ? QString() : client_;
     QTimer::singleShot(delayMs, this, [handle, code, results, client] {
-      QDBusMessage signal = client.isEmpty()
-                                ? QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"))
-                                : QDBusMessage::createTargetedSignal(client, handle,
-                                                                     QStringLiteral("org.freedesktop.portal.Request"),
-                                                                     QStringLiteral("Response"));
+      QDBusMessage signal =
+          client.isEmpty()
+              ? QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
+                                           QStringLiteral("Response"))
+              : QDBusMessage::createTargetedSignal(client, handle, QStringLiteral("org.freedesktop.portal.Request"),
+                                                   QStringLiteral("Response"));
       signal << code << results;
       QDBusConnection::sessionBus().send(signal);
     });
@@ -203,11 +206,16 @@ int main(int argc, char* argv[]) {
   Options options;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--refuse") && i + 1 < args.size()) options.refuse << args[++i];
-    else if (args[i] == QLatin1String("--refuse-all")) options.refuseAll = true;
-    else if (args[i] == QLatin1String("--silent")) options.silent = true;
-    else if (args[i] == QLatin1String("--bind-delay") && i + 1 < args.size()) options.bindDelay = args[++i].toInt();
-    else if (args[i] == QLatin1String("--no-interface")) options.noInterface = true;
+    if (args[i] == QLatin1String("--refuse") && i + 1 < args.size())
+      options.refuse << args[++i];
+    else if (args[i] == QLatin1String("--refuse-all"))
+      options.refuseAll = true;
+    else if (args[i] == QLatin1String("--silent"))
+      options.silent = true;
+    else if (args[i] == QLatin1String("--bind-delay") && i + 1 < args.size())
+      options.bindDelay = args[++i].toInt();
+    else if (args[i] == QLatin1String("--no-interface"))
+      options.noInterface = true;
     else {
       std::fprintf(stderr, "fake_portal: unknown argument %s\n", qPrintable(args[i]));
       return 2;
@@ -243,10 +251,14 @@ int main(int argc, char* argv[]) {
       return;
     }
     const QStringList words = QString::fromUtf8(line).simplified().split(QLatin1Char(' '));
-    if (words.value(0) == QLatin1String("activate")) shortcuts.activate(words.value(1), true);
-    else if (words.value(0) == QLatin1String("deactivate")) shortcuts.activate(words.value(1), false);
-    else if (words.value(0) == QLatin1String("close-session")) shortcuts.closeSession();
-    else if (words.value(0) == QLatin1String("quit")) QCoreApplication::quit();
+    if (words.value(0) == QLatin1String("activate"))
+      shortcuts.activate(words.value(1), true);
+    else if (words.value(0) == QLatin1String("deactivate"))
+      shortcuts.activate(words.value(1), false);
+    else if (words.value(0) == QLatin1String("close-session"))
+      shortcuts.closeSession();
+    else if (words.value(0) == QLatin1String("quit"))
+      QCoreApplication::quit();
   });
   say(QStringLiteral("ready"));
   return QCoreApplication::exec();

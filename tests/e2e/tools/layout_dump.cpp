@@ -150,8 +150,9 @@ std::string recorderWindow() {
                     std::to_string(rl::kOuterHeight) + "],\n  \"controls\": [";
   bool first = true;
   for (const ControlSpec& c : rl::kControls) {
-    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) + ", \"rect\": " +
-           rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) + ", \"caption\": " + quoted(c.caption) + "}";
+    out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) +
+           ", \"rect\": " + rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) +
+           ", \"caption\": " + quoted(c.caption) + "}";
     first = false;
   }
   out += "],\n  \"lists\": {" + quoted(rl::kChannelsList) + ": " + items(rl::kChannelItems) + ", " +
@@ -167,7 +168,8 @@ std::string idleLockWindow() {
   bool first = true;
   for (const ControlSpec& c : layout::controls()) {
     out += std::string(first ? "\n" : ",\n") + "    {\"name\": " + quoted(c.name) + ", \"kind\": \"" +
-           kindName(c.kind) + "\", \"page\": null, \"rect\": " + rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) +
+           kindName(c.kind) +
+           "\", \"page\": null, \"rect\": " + rect(c.rect.left, c.rect.top, c.rect.width, c.rect.height) +
            ", \"caption\": " + quoted(c.caption) + ", \"visible\": " + (c.visible ? "true" : "false") + "}";
     first = false;
   }

@@ -21,9 +21,7 @@
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // False when the tool should end.
 bool run(qelvo::effects::EffectPlayer& player, const std::string& line) {

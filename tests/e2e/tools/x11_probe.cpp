@@ -58,8 +58,8 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, const char* keyName) {
     return 2;
   }
   const xcb_keycode_t code = codes[0];
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_grab_key_checked(c, 1, screen->root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_grab_key_checked(c, 1, screen->root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   std::printf("%s\n", error ? "refused" : "grabbed");
   if (error) return 1;
   while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
@@ -71,12 +71,11 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, const char* keyName) {
 
 int listen(xcb_connection_t* c, xcb_screen_t* screen, const char* title, bool popup) {
   const xcb_window_t w = xcb_generate_id(c);
-  const uint32_t values[] = {screen->white_pixel, popup ? 1u : 0u,
-                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_FOCUS_CHANGE |
-                                 XCB_EVENT_MASK_BUTTON_PRESS};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 700, 100, 200, 120, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  const uint32_t values[] = {
+      screen->white_pixel, popup ? 1u : 0u,
+      XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 700, 100, 200, 120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       static_cast<uint32_t>(std::strlen(title)), title);
   xcb_map_window(c, w);
