@@ -76,6 +76,10 @@ void EffectPlayer::stopAll() {
   for (auto& t : finished) t.join();
 }
 
+void EffectPlayer::prepare(std::span<const std::uint8_t> image) {
+  if (const auto wav = parseWavImage(image)) outputs_.prepare(wav->format);
+}
+
 std::size_t EffectPlayer::soundingCount() const {
   std::lock_guard lock(mutex_);
   return sounding_.size();

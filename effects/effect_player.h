@@ -31,6 +31,8 @@ class EffectPlayer final : public Player {
   // Cuts every sounding clip off (its output is reset, without a fade, also one that is still
   // opening) and returns at once.
   void stopAll() override;
+  // The clip's format is kept ready at the outputs.
+  void prepare(std::span<const std::uint8_t> image) override;
 
   // Clips that are sounding now: started, and neither played to their end nor stopped.
   std::size_t soundingCount() const;

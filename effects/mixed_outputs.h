@@ -26,6 +26,8 @@ class MixedOutputs : public platform::AudioOutputFactory {
   // The default output; with a mix sink set, a pair that writes to both. A mix sink that
   // cannot be opened or fails later never stops the clip on the default output.
   std::unique_ptr<platform::AudioOutput> open(const platform::PcmFormat& format) override;
+  // Prepared at the default output (the mix sink comes and goes with the switch).
+  void prepare(const platform::PcmFormat& format) override { primary_.prepare(format); }
 
  private:
   platform::AudioOutputFactory& primary_;

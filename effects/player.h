@@ -13,6 +13,9 @@ class Player {
   virtual bool play(std::span<const std::uint8_t> image, bool loop = false) = 0;
   // Cuts off every sounding clip; returns at once.
   virtual void stopAll() = 0;
+  // Gets an output in this clip's format ready, so that its play starts sooner; a clip that
+  // is not a playable WAV is ignored.
+  virtual void prepare(std::span<const std::uint8_t> image) { (void)image; }
 };
 
 }  // namespace qelvo::effects

@@ -37,6 +37,10 @@ class AudioOutputFactory {
   // Opens the default output in the given format without waiting for the device; nullptr
   // when the format cannot be played at all.
   virtual std::unique_ptr<AudioOutput> open(const PcmFormat& format) = 0;
+  // Keeps an output in this format open and idle from now on, so that an open() in it only
+  // has to start it; each such open() gets it ready again for the next. Costs nothing while
+  // idle. Where the factory cannot do that, nothing happens.
+  virtual void prepare(const PcmFormat& format) { (void)format; }
 };
 
 }  // namespace qelvo::platform

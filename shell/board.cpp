@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -115,6 +116,12 @@ Board::~Board() {
 void Board::start() {
   window_->raiseCreated();
   window_->showCentred();
+  // Once the window is up, an output waits ready in every clip's format, so a click only has
+  // to start it.
+  QTimer::singleShot(0, window_.get(), [this] {
+    if (frame_->destroyed()) return;
+    for (int n = 1; n <= assets::kSoundCount; ++n) player_.prepare(assets::sound(n));
+  });
 }
 
 void Board::saveOpenWork() { notepad_->saveNow(); }

@@ -86,7 +86,8 @@ class Board : public ui::BoardHandlers {
   // 音效混入麦克风 of the tray menu.
   QAction* microphoneMixItem() const { return mixItem_; }
 
-  // Raises the window's created event, then shows the window centred.
+  // Raises the window's created event, then shows the window centred; once it is up, the
+  // player gets an output ready in each clip's format.
   void start();
 
   // The session is ending: what the open tools hold is stored now.

@@ -12,6 +12,8 @@ namespace qelvo::platform::pulse {
 namespace {
 
 constexpr char kClientName[] = "Qelvo";
+// How often a server that has gone is looked for again in the background.
+constexpr pa_usec_t kReconnectUs = 1'000'000;
 
 struct Timer {
   PulseConnection* connection;
@@ -45,7 +47,7 @@ PulseConnection::PulseConnection() {
   if (running_) {
     // Connect ahead of the first use, without waiting, so the first clip starts sooner.
     Lock lock(*this);
-    startConnecting();
+    if (!startConnecting()) scheduleReconnect();
   }
 }
 
@@ -53,6 +55,11 @@ PulseConnection::~PulseConnection() {
   if (!loop_) return;
   if (running_) {
     pa_threaded_mainloop_lock(loop_);
+    listeners_.clear();
+    for (const auto& [event, job] : later_) pa_threaded_mainloop_get_api(loop_)->time_free(event);
+    later_.clear();
+    if (reconnect_) pa_threaded_mainloop_get_api(loop_)->time_free(reconnect_);
+    reconnect_ = nullptr;
     dropContext();
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
@@ -76,7 +83,71 @@ void PulseConnection::dropContext() {
   context_ = nullptr;
 }
 
-void PulseConnection::onContextState(pa_context*, void* self) { static_cast<PulseConnection*>(self)->signal(); }
+void PulseConnection::onContextState(pa_context* c, void* self) {
+  auto* connection = static_cast<PulseConnection*>(self);
+  switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_READY: {
+      // A copy: a listener may add or remove listeners.
+      const auto listeners = connection->listeners_;
+      for (const auto& [id, l] : listeners)
+        if (l.connected) l.connected();
+      break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+      connection->scheduleReconnect();
+      break;
+    default:
+      break;
+  }
+  connection->signal();
+}
+
+void PulseConnection::scheduleReconnect() {
+  if (reconnect_ || !running_) return;
+  struct timeval tv;
+  pa_gettimeofday(&tv);
+  pa_timeval_add(&tv, kReconnectUs);
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  reconnect_ = api->time_new(api, &tv, &PulseConnection::onReconnectTimer, this);
+}
+
+void PulseConnection::onReconnectTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self) {
+  auto* connection = static_cast<PulseConnection*>(self);
+  api->time_free(e);
+  connection->reconnect_ = nullptr;
+  // A use may have connected again meanwhile.
+  if (connection->context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->context_))) return;
+  connection->dropContext();
+  if (!connection->startConnecting()) connection->scheduleReconnect();
+}
+
+void PulseConnection::later(std::chrono::milliseconds delay, std::function<void()> job) {
+  if (!running_) return;
+  struct timeval tv;
+  pa_gettimeofday(&tv);
+  pa_timeval_add(&tv, static_cast<pa_usec_t>(delay.count()) * 1000);
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  if (pa_time_event* e = api->time_new(api, &tv, &PulseConnection::onLater, this)) later_[e] = std::move(job);
+}
+
+void PulseConnection::onLater(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self) {
+  auto* connection = static_cast<PulseConnection*>(self);
+  api->time_free(e);
+  const auto it = connection->later_.find(e);
+  if (it == connection->later_.end()) return;
+  std::function<void()> job = std::move(it->second);
+  connection->later_.erase(it);
+  if (job) job();
+}
+
+int PulseConnection::addListener(Listener listener) {
+  const int id = nextListener_++;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void PulseConnection::removeListener(int id) { listeners_.erase(id); }
 
 bool PulseConnection::startConnecting() {
   pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
@@ -98,7 +169,11 @@ pa_context* PulseConnection::readyContext(std::chrono::steady_clock::time_point 
   bool attempted = false;
   for (;;) {
     if (!context_) {
-      if (attempted || !startConnecting()) return nullptr;
+      if (attempted) return nullptr;
+      if (!startConnecting()) {
+        scheduleReconnect();
+        return nullptr;
+      }
       attempted = true;
     }
     switch (pa_context_get_state(context_)) {
@@ -128,6 +203,9 @@ pa_context* PulseConnection::context() const {
 
 void PulseConnection::streamAnswered() {
   if (unanswered_ > 0) --unanswered_;
+  const auto listeners = listeners_;
+  for (const auto& [id, l] : listeners)
+    if (l.answered) l.answered();
   signal();
 }
 

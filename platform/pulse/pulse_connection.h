@@ -1,8 +1,11 @@
 #pragma once
 // The process's one connection to the sound server: a threaded main loop and a context that
-// is made again whenever the server has gone away (restarted, or not there yet).
+// is made again whenever the server has gone away (restarted, or not there yet): at the next
+// use, and once a second in the background until the server is back.
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include <pulse/context.h>
@@ -44,6 +47,18 @@ class PulseConnection {
   void streamAnswered();
   int unanswered() const { return unanswered_; }
 
+  // Told on the loop's thread, lock held, and must not wait: `connected` each time a context
+  // has become ready (the first time, and after the server was gone), `answered` after one of
+  // our streams was answered. The number is for removeListener (lock held for both).
+  struct Listener {
+    std::function<void()> connected;
+    std::function<void()> answered;
+  };
+  int addListener(Listener listener);
+  void removeListener(int id);
+  // Runs `job` on the loop's thread, lock held, after `delay` (lock held).
+  void later(std::chrono::milliseconds delay, std::function<void()> job);
+
   // Sleeps until a callback signals or the deadline passes (lock held).
   void wait(std::chrono::steady_clock::time_point deadline);
   // Sleeps until a callback signals (lock held).
@@ -53,13 +68,20 @@ class PulseConnection {
 
  private:
   static void onContextState(pa_context* c, void* self);
+  static void onLater(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self);
+  static void onReconnectTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self);
   bool startConnecting();
   void dropContext();
+  void scheduleReconnect();
 
   pa_threaded_mainloop* loop_ = nullptr;
   bool running_ = false;
   pa_context* context_ = nullptr;
   int unanswered_ = 0;
+  pa_time_event* reconnect_ = nullptr;
+  std::map<int, Listener> listeners_;
+  std::map<pa_time_event*, std::function<void()>> later_;  // jobs waiting for their time
+  int nextListener_ = 1;
 };
 
 }  // namespace qelvo::platform::pulse

@@ -13,6 +13,7 @@ struct FakeAudioOutputFactory::State {
   bool failOpen = false;
   bool holding = false;
   int openCalls = 0;
+  std::vector<platform::PcmFormat> prepared;
   int waitingOpens = 0;
   std::size_t capacity = 0;
 };
@@ -137,6 +138,16 @@ bool FakeAudioOutputFactory::waitFor(const std::function<bool(const std::vector<
                                      std::chrono::milliseconds timeout) const {
   std::unique_lock lock(state_->mutex);
   return state_->changed.wait_for(lock, timeout, [&] { return pred(snapshotLocked()); });
+}
+
+void FakeAudioOutputFactory::prepare(const platform::PcmFormat& format) {
+  std::lock_guard lock(state_->mutex);
+  state_->prepared.push_back(format);
+}
+
+std::vector<platform::PcmFormat> FakeAudioOutputFactory::prepared() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->prepared;
 }
 
 int FakeAudioOutputFactory::openCalls() const {

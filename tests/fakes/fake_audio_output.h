@@ -27,6 +27,8 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
   ~FakeAudioOutputFactory() override;
 
   std::unique_ptr<platform::AudioOutput> open(const platform::PcmFormat& format) override;
+  // Remembered, in call order (see prepared()).
+  void prepare(const platform::PcmFormat& format) override;
 
   // Every later open() fails (returns nullptr) while set.
   void setFailOpen(bool fail);
@@ -42,6 +44,7 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
   // with nothing written).
   std::vector<Stream> streams() const;
   int openCalls() const;
+  std::vector<platform::PcmFormat> prepared() const;
   // Outputs whose first write() waits for them to open.
   int waitingOpens() const;
   // Waits until the condition over the streams holds; false on timeout.

@@ -81,6 +81,21 @@ TEST(EffectPlayer, RefusesDamagedImagesWithoutOpeningAnOutput) {
   EXPECT_EQ(outputs.openCalls(), 0);
 }
 
+TEST(EffectPlayer, PrepareHandsTheClipsFormatToTheOutputsAndOpensNothing) {
+  fakes::FakeAudioOutputFactory outputs;
+  EffectPlayer player(outputs);
+  const Fmt mono8{1, 1, 44100, 8};
+  player.prepare(plainWav(mono8, pattern(100)));
+  for (const auto& c : damagedImages()) player.prepare(c.image);
+  const auto prepared = outputs.prepared();
+  ASSERT_EQ(prepared.size(), 1u);
+  EXPECT_EQ(prepared[0].channels, 1);
+  EXPECT_EQ(prepared[0].samplesPerSecond, 44100u);
+  EXPECT_EQ(prepared[0].bitsPerSample, 8);
+  EXPECT_EQ(outputs.openCalls(), 0);
+  EXPECT_EQ(player.soundingCount(), 0u);
+}
+
 TEST(EffectPlayer, LoopRepeatsTheClipWithNoGapUntilStopped) {
   const Bytes samples = pattern(333);
   fakes::FakeAudioOutputFactory outputs;

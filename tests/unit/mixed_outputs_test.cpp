@@ -46,6 +46,16 @@ TEST(MixedOutputs, SameBytesToBothWhileAMixSinkIsSet) {
   EXPECT_EQ(f.sinks.size(), 1u);
 }
 
+TEST(MixedOutputs, FormatsArePreparedAtTheDefaultOutputOnly) {
+  Fixture f;
+  f.outputs.setMixSink("mix");
+  f.outputs.prepare(platform::PcmFormat{1, 1, 11025, 11025, 1, 8});
+  ASSERT_EQ(f.main.prepared().size(), 1u);
+  EXPECT_EQ(f.main.prepared()[0].samplesPerSecond, 11025u);
+  EXPECT_TRUE(f.mix.prepared().empty());
+  EXPECT_TRUE(f.sinks.empty());
+}
+
 TEST(MixedOutputs, AMixSinkThatFailsNeverStopsTheClip) {
   Fixture f;
   platform::PcmFormat format{1, 1, 8000, 16000, 2, 16};
