@@ -10,6 +10,7 @@
 #include <pulse/introspect.h>
 #include <pulse/stream.h>
 
+#include "platform/pulse/capture_channels.h"
 #include "platform/pulse/pulse_connection.h"
 #include "platform/pulse/pulse_log.h"
 
@@ -38,6 +39,31 @@ bool sampleSpecOf(const PcmFormat& f, pa_sample_spec& spec) {
   return pa_sample_spec_valid(&spec) != 0;
 }
 
+// The default source's own channel layout, asked of the server.
+struct SourceLayout {
+  PulseConnection* connection;
+  bool done = false;
+  bool found = false;
+  pa_channel_map map{};
+};
+
+void onSourceLayout(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+  auto* query = static_cast<SourceLayout*>(userdata);
+  if (eol != 0 || !info) {
+    query->done = true;
+    query->connection->signal();
+    return;
+  }
+  query->map = info->channel_map;
+  query->found = true;
+}
+
+int positionIn(const pa_channel_map& map, pa_channel_position_t position) {
+  for (int c = 0; c < map.channels; ++c)
+    if (map.map[c] == position) return c;
+  return -1;
+}
+
 class PulseAudioInput : public AudioInput {
  public:
   PulseAudioInput(std::shared_ptr<PulseConnection> connection, BufferDone done)
@@ -49,8 +75,20 @@ class PulseAudioInput : public AudioInput {
   bool connect(pa_context* context, const PcmFormat& format, std::size_t fragmentBytes, Clock::time_point deadline) {
     pa_sample_spec spec{};
     if (!sampleSpecOf(format, spec)) return false;
+    // Captured in the source's own channels, which the take's are made of here: the servers
+    // differ in how they mix channels down (one sums where the other averages).
     pa_channel_map map;
-    if (!pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) return false;
+    const SourceLayout layout = sourceLayout(context, deadline);
+    if (layout.found && pa_channel_map_valid(&layout.map)) {
+      map = layout.map;
+      spec.channels = map.channels;
+    } else if (!pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
+      return false;
+    }
+    mix_ = pulse::channelMix(spec.channels, format.channels, format.bitsPerSample / 8,
+                             positionIn(map, PA_CHANNEL_POSITION_FRONT_LEFT),
+                             positionIn(map, PA_CHANNEL_POSITION_FRONT_RIGHT));
+    converting_ = !(spec.channels == format.channels && (spec.channels == 1 || (mix_.left == 0 && mix_.right == 1)));
     stream_ = pa_stream_new(context, "recording", &spec, &map);
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &PulseAudioInput::onState, this);
@@ -139,6 +177,19 @@ class PulseAudioInput : public AudioInput {
  private:
   bool usable() const { return !closed_.load() && stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY; }
 
+  // Lock held.
+  SourceLayout sourceLayout(pa_context* context, Clock::time_point deadline) {
+    SourceLayout query{connection_.get()};
+    pa_operation* op = pa_context_get_source_info_by_name(context, "@DEFAULT_SOURCE@", &onSourceLayout, &query);
+    if (!op) return query;
+    while (!query.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING && Clock::now() < deadline)
+      connection_->wait(deadline);
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+    pa_operation_unref(op);
+    if (!query.done) query.found = false;
+    return query;
+  }
+
   // Lock held. Every queued buffer comes back, also when the stream has failed, so the
   // caller's buffers are never stranded.
   bool resetLocked() {
@@ -211,10 +262,34 @@ class PulseAudioInput : public AudioInput {
       const void* data = nullptr;
       std::size_t size = 0;
       if (pa_stream_peek(stream_, &data, &size) < 0 || size == 0) return;
-      if (data) deliver(static_cast<const std::uint8_t*>(data), size);
+      if (data) capture(static_cast<const std::uint8_t*>(data), size);
       // (no data with a size is a hole in the stream: nothing was captured there)
       pa_stream_drop(stream_);
     }
+  }
+
+  // Lock held. The take's frames made of what the source delivered (whole frames; a piece of
+  // one waits for the rest).
+  void capture(const std::uint8_t* data, std::size_t size) {
+    if (!converting_) {
+      deliver(data, size);
+      return;
+    }
+    const std::size_t frame = mix_.sourceFrameBytes();
+    converted_.clear();
+    if (!partial_.empty()) {
+      const std::size_t n = std::min(size, frame - partial_.size());
+      partial_.insert(partial_.end(), data, data + n);
+      data += n;
+      size -= n;
+      if (partial_.size() < frame) return;
+      mix_.convert(partial_.data(), 1, converted_);
+      partial_.clear();
+    }
+    const std::size_t frames = size / frame;
+    mix_.convert(data, frames, converted_);
+    partial_.assign(data + frames * frame, data + size);
+    deliver(converted_.data(), converted_.size());
   }
 
   void deliver(const std::uint8_t* data, std::size_t size) {
@@ -241,7 +316,10 @@ class PulseAudioInput : public AudioInput {
 
   std::shared_ptr<PulseConnection> connection_;
   BufferDone done_;
-  pa_stream* stream_ = nullptr;  // guarded by the loop's lock, as are corked_ and lastOperation_
+  pa_stream* stream_ = nullptr;  // guarded by the loop's lock, as are the members up to queueMutex_
+  pulse::ChannelMix mix_;
+  bool converting_ = false;
+  std::vector<std::uint8_t> partial_, converted_;
   bool corked_ = true;
   Operation lastOperation_;
   std::mutex queueMutex_;
