@@ -19,6 +19,8 @@ bool MicrophoneMixSwitch::storedChoice() { return settings_.get(settings::keys::
 
 void MicrophoneMixSwitch::start() {
   const bool on = storedChoice();
+  choice_.store(on);
+  started_.store(true);
   post([this, on] {
     microphone_.removeLeftovers();
     if (on) apply(true);
@@ -27,6 +29,7 @@ void MicrophoneMixSwitch::start() {
 
 void MicrophoneMixSwitch::set(bool on) {
   settings_.set(settings::keys::kMicrophoneMix, on ? "1" : "0");
+  choice_.store(on);
   post([this, on] { apply(on); });
 }
 
@@ -37,6 +40,20 @@ void MicrophoneMixSwitch::verify() {
       microphone_.tearDown();
       report(false);
     }
+  });
+}
+
+void MicrophoneMixSwitch::serverConnected() {
+  if (!started_.load()) return;  // start() makes what the choice asks for
+  post([this] {
+    if (microphone_.built()) {
+      if (microphone_.stillBuilt()) return;
+      // Gone with the server: nothing of the mix is there to be played into.
+      if (events_.mixSinkChanged) events_.mixSinkChanged("");
+      microphone_.forget();
+      report(false);
+    }
+    if (choice_.load()) apply(true);
   });
 }
 

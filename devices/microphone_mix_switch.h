@@ -3,6 +3,7 @@
 // "混音", key "开启", "1" or "0"), and the virtual microphone made or removed to match it.
 // The sound server is asked on a worker of its own, so a slow or stalled server never holds
 // up the window; the outcome arrives through the callbacks, on that worker.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -38,6 +39,10 @@ class MicrophoneMixSwitch {
   void set(bool on);
   // Checks that the modules are still there (a restarted server drops them); shows off if not.
   void verify();
+  // The board has connected to the sound server (again): where the modules are gone (the
+  // server restarted), they are made again if the host's choice is on, else the switch shows
+  // off. Only after start(); any thread, never waits.
+  void serverConnected();
   // The board ends: every module is removed before this returns.
   void stop();
 
@@ -56,6 +61,8 @@ class MicrophoneMixSwitch {
   std::deque<std::function<void()>> jobs_;  // guarded by mutex_, as are the flags
   bool ending_ = false;
   bool running_ = false;  // a worker is taking jobs
+  std::atomic<bool> started_{false};
+  std::atomic<bool> choice_{false};  // the host's choice, as stored
   std::thread worker_;
 };
 

@@ -87,6 +87,8 @@ bool VirtualMicrophone::build() {
 }
 
 void VirtualMicrophone::tearDown() {
+  // Only while they are ours: after a restart the numbers may be another program's modules.
+  if (!stillBuilt()) loaded_.clear();
   for (auto it = loaded_.rbegin(); it != loaded_.rend(); ++it) modules_.unload(*it);
   loaded_.clear();
   removeLeftovers();

@@ -42,6 +42,9 @@ class VirtualMicrophone {
   // that restarted has dropped them).
   bool stillBuilt();
   bool built() const { return !loaded_.empty(); }
+  // The server dropped the modules (it restarted): their numbers are let go without unloading
+  // anything, since the server may have given them to other modules since.
+  void forget() { loaded_.clear(); }
 
   // The argument texts of the three modules for a microphone named `source`; empty when that
   // name cannot be put into a module argument safely (a quote, a backslash or a blank in it).

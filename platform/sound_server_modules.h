@@ -3,6 +3,7 @@
 // program; each one it loads carries a tag in its arguments, so they can be found again
 // later, also by the program's next run.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ class SoundServerModules {
   // Whether the source of that name is the monitor of an output (it carries what is played,
   // not what a microphone hears); nothing when the server does not say.
   virtual std::optional<bool> isOutputMonitor(const std::string& source) = 0;
+  // `handler` is called each time the program has connected to the server: the first time,
+  // and again after the server was gone (a restarted server has dropped every module). It
+  // runs on a thread of the implementation's and must not wait. Replaces the previous one; an
+  // empty one ends the calls, also those about to be made, before this returns.
+  virtual void setConnectedHandler(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace qelvo::platform

@@ -95,6 +95,8 @@ void Board::wireMicrophoneMix() {
   events.problem = [](const std::string& why) { qCInfo(lcMicrophone, "音效混入麦克风 stays off: %s", why.c_str()); };
   mixSwitch_ = std::make_unique<devices::MicrophoneMixSwitch>(*microphone_, *settings_, std::move(events));
   mixItem_->setChecked(mixSwitch_->storedChoice());
+  // A sound server that restarted has dropped the modules: made again once it is back.
+  services_.soundModules->setConnectedHandler([sw = mixSwitch_.get()] { sw->serverConnected(); });
   QObject::connect(mixItem_, &QAction::triggered, [this](bool on) { mixSwitch_->set(on); });
   // A sound server that restarted has dropped the modules: the menu shows what is there.
   QObject::connect(frame_->trayMenu(), &QMenu::aboutToShow, [this] { mixSwitch_->verify(); });
@@ -102,6 +104,7 @@ void Board::wireMicrophoneMix() {
 
 Board::~Board() {
   // The virtual microphone's modules go with the board, however it ends.
+  services_.soundModules->setConnectedHandler({});
   mixSwitch_->stop();
   // The window goes first, so no handler runs while the rest is taken down; the tray icon
   // goes with the frame.

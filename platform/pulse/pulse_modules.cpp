@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/pulse/pulse_connection.h"
 #include "platform/pulse/pulse_log.h"
 
 namespace qelvo::platform {
@@ -103,6 +104,19 @@ struct ServerReply {
 };
 
 }  // namespace
+
+PulseModules::~PulseModules() { setConnectedHandler({}); }
+
+void PulseModules::setConnectedHandler(std::function<void()> handler) {
+  if (!connection_) {
+    if (!handler) return;
+    connection_ = pulse::PulseConnection::shared();
+  }
+  pulse::PulseConnection::Lock lock(*connection_);
+  if (listener_) connection_->removeListener(listener_);
+  listener_ = 0;
+  if (handler) listener_ = connection_->addListener({std::move(handler), {}});
+}
 
 std::optional<std::uint32_t> PulseModules::load(const std::string& name, const std::string& argument) {
   Session session(timeout_);

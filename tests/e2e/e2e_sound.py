@@ -380,3 +380,24 @@ def sound_onset(rec, start_index, timeout=3):
         time.sleep(0.001)
     raise AssertionError("no sound arrived")
 
+
+
+def restart_sound_server(timeout=20):
+    """Ends the session's sound server as a crash would and waits until a fresh one (with the
+    same sinks) answers. Recordings of the old server end with it."""
+    import signal
+    path = os.path.join(os.environ["QELVO_SESSION_DIR"], "sound-restarts")
+
+    def count():
+        try:
+            with open(path) as f:
+                return int(f.read().strip() or 0)
+        except (OSError, ValueError):
+            return 0
+    before = count()
+    os.kill(int(os.environ["QELVO_SESSION_SHELL_PID"]), signal.SIGUSR1)
+    deadline = time.time() + timeout
+    while count() <= before:
+        if time.time() > deadline:
+            raise AssertionError("the sound server did not start again")
+        time.sleep(0.05)

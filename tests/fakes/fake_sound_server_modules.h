@@ -46,6 +46,20 @@ class FakeSoundServerModules : public platform::SoundServerModules {
     return monitors.count(name) > 0;
   }
 
+  void setConnectedHandler(std::function<void()> handler) override {
+    std::lock_guard lock(mutex);
+    connected = std::move(handler);
+  }
+  // The program connects to the server (again), as after a restart.
+  void connect() {
+    std::function<void()> handler;
+    {
+      std::lock_guard lock(mutex);
+      handler = connected;
+    }
+    if (handler) handler();
+  }
+
   // Changes the server while another thread may be using it.
   template <typename F>
   void with(F change) {
@@ -67,6 +81,7 @@ class FakeSoundServerModules : public platform::SoundServerModules {
   int loadCalls = 0;
   int refuseLoadNumber = 0;  // the n-th load call (1-based) is refused; 0 = none
   bool gone = false;
+  std::function<void()> connected;
 };
 
 }  // namespace qelvo::fakes

@@ -215,5 +215,39 @@ TEST(MicrophoneMixSwitch, OffByDefaultAndFailuresShowOff) {
   EXPECT_EQ(f.mixSink(), "");
 }
 
+TEST(MicrophoneMixSwitch, ServerBackAfterARestartMakesTheMicrophoneAgainWhereTheChoiceIsOn) {
+  SwitchFixture f;
+  f.server.setConnectedHandler([&f] { f.toggle.serverConnected(); });
+  f.server.connect();  // before start(): nothing is touched (a refused second copy never starts)
+  f.settings.values[{"混音", "开启"}] = "1";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(f.state, -1);
+  EXPECT_EQ(f.server.loadCalls, 0);
+  f.toggle.start();
+  ASSERT_TRUE(eventually([&] { return f.state == 1 && f.server.loaded().size() == 3; }));
+  f.server.connect();  // connected again, nothing lost: left as it is
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(f.server.loadCalls, 3);
+
+  // Restarted: its modules are gone and their numbers are given to another program's.
+  f.server.with([](FakeSoundServerModules& s) {
+    s.modules = {{20, "module-null-sink", "sink_name=someone_elses"}};
+    s.unloaded.clear();
+  });
+  f.state = -1;
+  f.server.connect();
+  ASSERT_TRUE(eventually([&] { return f.state == 1 && f.server.loaded().size() == 4; }));
+  EXPECT_EQ(f.mixSink(), "qelvo_effects_mix");
+  EXPECT_TRUE(f.server.unloaded.empty()) << "another program's module was unloaded";
+
+  // With the choice off, a restart leaves the switch off.
+  f.toggle.set(false);
+  ASSERT_TRUE(eventually([&] { return f.state == 0; }));
+  f.server.connect();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(f.state, 0);
+  EXPECT_EQ(f.server.loaded().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qelvo::devices
