@@ -45,7 +45,7 @@ def main():
             # The mix goes without the board being told: the stream meant for it must not play
             # at the default output as well.
             for index in sorted(our_modules(), key=int, reverse=True):
-                e.run("pactl", "unload-module", index)
+                e.run("pactl", "unload-module", index, check=False)  # may have gone with another
             e.wait_for(lambda: SOURCE not in sources(), 5, what="the virtual microphone gone")
             level = effect_level(board, rec)
             print(f"level at the default output: {reference:.0f} with the mix, {level:.0f} without")
