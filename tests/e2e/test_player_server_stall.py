@@ -13,7 +13,10 @@ PRESSES = 20
 
 
 def sound_server_pid():
-    for pid in os.environ.get("QELVO_SESSION_PIDS", "").split():
+    # The server now running (the session writes it down again when it restarts the server).
+    with open(os.path.join(os.environ["QELVO_SESSION_DIR"], "sound-pids")) as f:
+        current = f.read().split()
+    for pid in current:
         try:
             with open(f"/proc/{pid}/comm") as f:
                 if f.read().strip() == "pulseaudio":
