@@ -11,7 +11,7 @@ namespace qelvo::platform::pulse {
 struct ChannelMix {
   int sourceChannels = 1;
   int takeChannels = 1;
-  int bytesPerSample = 2;  // 1: unsigned 8-bit, 2: signed 16-bit little-endian
+  int bytesPerSample = 2;   // 1: unsigned 8-bit, 2: signed 16-bit little-endian
   int left = 0, right = 0;  // for two take channels: the source's channels they come from
 
   std::size_t sourceFrameBytes() const { return static_cast<std::size_t>(sourceChannels * bytesPerSample); }

@@ -69,8 +69,13 @@ class PulseAudioOutput : public AudioOutput {
   // A corked output keeps its stream corked until its first write.
   PulseAudioOutput(std::shared_ptr<PulseConnection> connection, std::string sink, const pa_sample_spec& spec,
                    const pa_channel_map& map, bool corked)
-      : connection_(std::move(connection)), sink_(std::move(sink)), spec_(spec), map_(map),
-        deadline_(Clock::now() + kOpenTimeout), frameBytes_(pa_frame_size(&spec)), corked_(corked) {}
+      : connection_(std::move(connection)),
+        sink_(std::move(sink)),
+        spec_(spec),
+        map_(map),
+        deadline_(Clock::now() + kOpenTimeout),
+        frameBytes_(pa_frame_size(&spec)),
+        corked_(corked) {}
 
   ~PulseAudioOutput() override {
     PulseConnection::Lock lock(*connection_);
@@ -308,7 +313,8 @@ struct PulseAudioOutputFactory::Pool : std::enable_shared_from_this<Pool> {
 
   // Lock held. The prepared stream for this format, if one is fit for use.
   std::unique_ptr<PulseAudioOutput> take(const pa_sample_spec& spec) {
-    const auto it = std::find_if(ready.begin(), ready.end(), [&](const auto& o) { return o->plays(spec) && !o->spoiled(); });
+    const auto it =
+        std::find_if(ready.begin(), ready.end(), [&](const auto& o) { return o->plays(spec) && !o->spoiled(); });
     if (it == ready.end()) return nullptr;
     auto output = std::move(*it);
     ready.erase(it);
@@ -318,7 +324,9 @@ struct PulseAudioOutputFactory::Pool : std::enable_shared_from_this<Pool> {
 };
 
 PulseAudioOutputFactory::PulseAudioOutputFactory(std::string sink)
-    : connection_(PulseConnection::shared()), sink_(sink), pool_(std::make_shared<Pool>(connection_, std::move(sink))) {}
+    : connection_(PulseConnection::shared()),
+      sink_(sink),
+      pool_(std::make_shared<Pool>(connection_, std::move(sink))) {}
 
 PulseAudioOutputFactory::~PulseAudioOutputFactory() {
   std::vector<std::unique_ptr<PulseAudioOutput>> gone;

@@ -94,11 +94,8 @@ void PulseConnection::onContextState(pa_context* c, void* self) {
       break;
     }
     case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-      connection->scheduleReconnect();
-      break;
-    default:
-      break;
+    case PA_CONTEXT_TERMINATED: connection->scheduleReconnect(); break;
+    default: break;
   }
   connection->signal();
 }

@@ -274,7 +274,11 @@ std::string loopedClipFile(int number, double seconds) {
 std::optional<double> heardAfter(MonitorTap& tap, double sent, double lead, const char* what) {
   if (!tap.waitCovered(sent + 0.5)) fail("the monitor stopped delivering");
   const auto early = tap.firstLoud(sent - 0.2, sent);
-  if (early && std::getenv("DBG")) { auto h = tap.firstLoud(sent-0.2, sent+0.5); std::fprintf(stderr, "early by %.2f ms\n", (sent - *h)*1000); return std::nullopt; }
+  if (early && std::getenv("DBG")) {
+    auto h = tap.firstLoud(sent - 0.2, sent + 0.5);
+    std::fprintf(stderr, "early by %.2f ms\n", (sent - *h) * 1000);
+    return std::nullopt;
+  }
   if (early) fail(std::string(what) + ": sound before the event (quiet wait failed or clock wrong)");
   auto heard = tap.firstLoud(sent, sent + 0.5);
   if (!heard) {
