@@ -1,6 +1,8 @@
 #pragma once
 // The recorder's back ends: the one place of the recorder that names a concrete platform
-// service. Everything else receives the services as their interfaces (platform/).
+// service. Everything else receives the services as their interfaces (platform/). One source
+// file per system, chosen by the build: recorder_backends.cpp (Linux),
+// recorder_backends_win32.cpp.
 
 #include <memory>
 #include <string>

@@ -79,6 +79,7 @@ Board::Board(effects::Player& player, BoardServices services)
 
 // 音效混入麦克风: the switch's outcome arrives on its worker and is shown on the GUI thread.
 void Board::wireMicrophoneMix() {
+  if (!services_.soundModules) return;  // no sound server that makes microphones: no switch
   microphone_ = std::make_unique<devices::VirtualMicrophone>(*services_.soundModules);
   mixItem_ = frame_->addTraySwitch(QStringLiteral("音效混入麦克风"), QStringLiteral("音效混入麦克风"));
   QPointer<QAction> item = mixItem_;
@@ -104,8 +105,10 @@ void Board::wireMicrophoneMix() {
 
 Board::~Board() {
   // The virtual microphone's modules go with the board, however it ends.
-  services_.soundModules->setConnectedHandler({});
-  mixSwitch_->stop();
+  if (mixSwitch_) {
+    services_.soundModules->setConnectedHandler({});
+    mixSwitch_->stop();
+  }
   // The window goes first, so no handler runs while the rest is taken down; the tray icon
   // goes with the frame.
   services_.hotkeys->setHandler({});
@@ -165,7 +168,7 @@ void Board::windowCreated() {
     services_.endProcess(0);
     return;  // a refused copy never touches the running board's microphone
   }
-  mixSwitch_->start();
+  if (mixSwitch_) mixSwitch_->start();
 }
 
 void Board::toggleTopmost() { frame_->toggleTopmost(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The board's back ends: the one place of the board that names a concrete platform service.
-// Everything else receives the services as their interfaces (platform/).
+// Everything else receives the services as their interfaces (platform/). One source file per
+// system, chosen by the build: board_backends.cpp (Linux), board_backends_win32.cpp.
 
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class BoardBackends {
   static std::string prepareDisplay();
   // Once the application object exists: the toolkit's own texts in Chinese.
   static void prepareToolkit();
-  // Sound out, to the default output or to the named sink.
+  // Sound out, to the default output or to the named sink (nullptr where the system has no
+  // named sinks).
   static std::unique_ptr<platform::AudioOutputFactory> audioOutputs(const std::string& sink = {});
   // The system's requests to end the program, caught for as long as the object lives.
   static std::unique_ptr<platform::EndRequests> endRequests();

@@ -18,10 +18,12 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   BoardBackends::prepareToolkit();
   const auto outputs = BoardBackends::audioOutputs();
-  // While the virtual microphone is on, every clip also goes into its mix.
+  // While the virtual microphone is on, every clip also goes into its mix (where the system
+  // has one).
   const auto mixOutputs = BoardBackends::audioOutputs(qelvo::devices::kMixSink);
-  qelvo::effects::MixedOutputs mixed(
-      *outputs, [&mixOutputs](const std::string&, const qelvo::platform::PcmFormat& f) { return mixOutputs->open(f); });
+  qelvo::effects::MixedOutputs mixed(*outputs, [&mixOutputs](const std::string&, const qelvo::platform::PcmFormat& f) {
+    return mixOutputs ? mixOutputs->open(f) : nullptr;
+  });
   qelvo::effects::EffectPlayer player(mixed);
   int status = 0;
   {

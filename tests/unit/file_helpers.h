@@ -1,25 +1,40 @@
 #pragma once
 // Small file helpers for tests that look at the bytes of real files in a private folder.
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace qelvo::testing {
 
+// A UTF-8 path as the file system's own (on Windows a narrow path would be taken as ANSI).
+inline std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
 class TempDir {
  public:
+  // A new folder of a random name; "/" between folders on every system.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qelvo-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::random_device random;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = base / ("qelvo-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error)) path_ = utf8Path(candidate);
+    }
   }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    if (path_.empty()) return;
+    std::filesystem::permissions(fsPath(path_), std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(fsPath(path_), ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -31,12 +46,12 @@ class TempDir {
 };
 
 inline std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fsPath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/file_access.h"
+
+namespace qelvo::platform {
+
+// Whole-file reads, and atomic replacement with the W file functions: the new bytes go to a
+// temporary file in the same folder, flushed to disk, then take the old file's place with
+// ReplaceFileW (which keeps its attributes and access lists) or, for a new file or where
+// that cannot be done, MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+// A read-only file is refused, and so is one that another program holds open for writing
+// without sharing.
+class Win32FileAccess : public FileAccess {
+ public:
+  Contents read(const std::string& path) override;
+  Replaced replace(const std::string& path, std::string_view bytes) override;
+};
+
+}  // namespace qelvo::platform
