@@ -14,7 +14,9 @@ import sys
 
 FLOORS = {"platform": 1, "assets": 1, "settings": 2, "ui": 2, "entry": 2,
           "effects": 3, "devices": 3, "tools": 3, "recorder": 3, "shell": 4}
-BACKEND_FACTORIES = {"shell/board_backends.cpp", "recorder/recorder_backends.cpp"}
+# One factory per program and system (the build takes the one of the system it builds for).
+BACKEND_FACTORIES = {"shell/board_backends.cpp", "recorder/recorder_backends.cpp", "shell/board_backends_win32.cpp",
+                     "recorder/recorder_backends_win32.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -16,8 +16,7 @@ bool isFolder(const std::wstring& path) {
 std::string knownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
   std::string folder;
-  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path)
-    folder = win32::programPath(path);
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path) folder = win32::programPath(path);
   ::CoTaskMemFree(path);
   return folder;
 }

@@ -57,8 +57,8 @@ HANDLE createTemporary(const std::wstring& target, std::wstring& temp) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     temp = folderOf(target) + L"\\." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
            std::to_wstring(serial++) + L".tmp";
-    const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
@@ -104,8 +104,8 @@ FileAccess::Replaced Win32FileAccess::replace(const std::string& path, std::stri
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Replaced::Failed;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Replaced::ReadOnly;
     // May we write it, and does nobody hold it open for writing without sharing (locked)?
-    Handle probe(::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle probe(::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
     if (!probe.valid()) return ::GetLastError() == ERROR_ACCESS_DENIED ? Replaced::ReadOnly : Replaced::Failed;
     if (::GetFileType(probe.get()) != FILE_TYPE_DISK) return Replaced::Failed;
   }
@@ -115,8 +115,8 @@ FileAccess::Replaced Win32FileAccess::replace(const std::string& path, std::stri
   bool ok = writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
   ok = file.close() && ok;
   if (ok) {
-    ok = exists && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                  nullptr);
+    ok = exists &&
+         ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
     if (!ok) ok = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   }
   if (!ok) {

@@ -66,7 +66,8 @@ TEST(ProfileInterop, OurWriterTheSystemsReader) {
     SCOPED_TRACE(c.what);
     settings::writeValue(path, "声卡输出", "默认声卡输出", c.value);
     // The system reader drops a pair of quotation marks, as ours does.
-    EXPECT_EQ(systemRead(native(path), "声卡输出", "默认声卡输出"), settings::readValue(path, "声卡输出", "默认声卡输出"));
+    EXPECT_EQ(systemRead(native(path), "声卡输出", "默认声卡输出"),
+              settings::readValue(path, "声卡输出", "默认声卡输出"));
   }
 }
 

@@ -37,7 +37,8 @@ int play(double seconds) {
   const std::size_t frames = static_cast<std::size_t>(seconds * 44100);
   std::vector<std::int16_t> samples(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 44100));
+    const auto s =
+        static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 44100));
     samples[2 * i] = samples[2 * i + 1] = s;
   }
   const bool written = output->write(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * 2);
@@ -83,8 +84,8 @@ int record(double seconds, const char* file) {
   std::printf("position %lld reset-position %lld\n", static_cast<long long>(position),
               static_cast<long long>(input->position()));
   input->close();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(take.data()),
-                                              static_cast<std::streamsize>(take.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(take.data()), static_cast<std::streamsize>(take.size()));
   std::printf("recorded %zu\n", take.size());
   return 0;
 }
@@ -102,8 +103,8 @@ int hotkey(double seconds) {
   c.hInstance = GetModuleHandleW(nullptr);
   c.lpszClassName = L"QelvoProbeWindow";
   RegisterClassW(&c);
-  HWND window = CreateWindowExW(0, c.lpszClassName, L"qelvo-hotkey-probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
-                                100, 200, 100, nullptr, nullptr, c.hInstance, nullptr);
+  HWND window = CreateWindowExW(0, c.lpszClassName, L"qelvo-hotkey-probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                200, 100, nullptr, nullptr, c.hInstance, nullptr);
   std::printf("ready %d\n", window ? 1 : 0);
   std::fflush(stdout);
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
