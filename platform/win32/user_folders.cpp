@@ -47,6 +47,9 @@ std::string userConfigFolder() { return knownFolder(FOLDERID_RoamingAppData); }
 
 std::string userDataFolder() { return knownFolder(FOLDERID_RoamingAppData); }
 
+// Files that need not travel with the user's profile: %LOCALAPPDATA%.
+std::string userCacheFolder() { return knownFolder(FOLDERID_LocalAppData); }
+
 bool makeFolders(const std::string& folder) {
   if (folder.empty()) return false;
   const std::wstring native = win32::nativePath(folder);
