@@ -11,6 +11,7 @@
 #include "platform/win32/wave_output_devices.h"
 #include "platform/win32/win32_end_requests.h"
 #include "platform/win32/win32_global_hotkeys.h"
+#include "platform/win32/win32_input_grab.h"
 #include "platform/win32/win32_programs.h"
 #include "platform/win32/win32_tray_host.h"
 #include "platform/win32/win32_window_placement.h"
@@ -54,6 +55,7 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.trayHost, [] { return std::make_unique<platform::Win32TrayHost>(); });
   fill(s.placement, [] { return std::make_unique<platform::Win32WindowPlacement>(); });
   fill(s.stacking, [] { return std::make_unique<platform::Win32WindowStacking>(); });
+  fill(s.inputGrab, [] { return std::make_unique<platform::Win32InputGrab>(); });
   fill(s.urls, [] { return std::make_unique<platform::Win32UrlOpener>(); });
   fill(s.executables, [] { return std::make_unique<platform::Win32ExecutableFiles>(); });
   fill(s.programs, [] { return std::make_unique<platform::Win32ProgramStarter>(); });
