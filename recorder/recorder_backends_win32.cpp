@@ -7,6 +7,7 @@
 #include "platform/qt/toolkit_texts.h"
 #include "platform/win32/toolhelp_process_snapshot.h"
 #include "platform/win32/wave_audio_input.h"
+#include "platform/win32/win32_instance_lock.h"
 #include "platform/win32/win32_window_placement.h"
 #include "recorder/recorder_backends.h"
 
@@ -31,10 +32,15 @@ RecorderBackends::RecorderBackends()
     : processes_(std::make_unique<platform::ToolhelpProcessSnapshot>()),
       messages_(std::make_unique<platform::QtMessageBox>()),
       questions_(std::make_unique<platform::QtQuestionBox>()),
-      inputs_(std::make_unique<platform::WaveAudioInputDevices>()) {}
+      inputs_(std::make_unique<platform::WaveAudioInputDevices>()),
+      instanceLock_(std::make_unique<platform::Win32InstanceLock>()) {}
 
 RecorderBackends::~RecorderBackends() = default;
 
-RecorderServices RecorderBackends::services() { return {*processes_, *messages_, *questions_, *inputs_}; }
+RecorderServices RecorderBackends::services() {
+  RecorderServices services{*processes_, *messages_, *questions_, *inputs_};
+  services.instanceLock = instanceLock_.get();
+  return services;
+}
 
 }  // namespace qelvo::recorder

@@ -12,6 +12,7 @@
 #include "platform/win32/win32_end_requests.h"
 #include "platform/win32/win32_global_hotkeys.h"
 #include "platform/win32/win32_input_grab.h"
+#include "platform/win32/win32_instance_lock.h"
 #include "platform/win32/win32_programs.h"
 #include "platform/win32/win32_tray_host.h"
 #include "platform/win32/win32_window_placement.h"
@@ -50,6 +51,7 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.messages, [] { return std::make_unique<platform::QtMessageBox>(); });
   fill(s.masterVolume, [] { return std::make_unique<platform::MixerMasterVolume>(); });
   fill(s.processes, [] { return std::make_unique<platform::ToolhelpProcessSnapshot>(); });
+  fill(s.instanceLock, [] { return std::make_unique<platform::Win32InstanceLock>(); });
   fill(s.hotkeys, [] { return std::make_unique<platform::Win32GlobalHotkeys>(); });
   fill(s.windowManager, [] { return std::make_unique<platform::Win32WindowManager>(); });
   fill(s.trayHost, [] { return std::make_unique<platform::Win32TrayHost>(); });

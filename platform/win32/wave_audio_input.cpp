@@ -35,7 +35,9 @@ class WaveInput : public AudioInput {
     slot->header.lpData = reinterpret_cast<LPSTR>(buffer.data);
     slot->header.dwBufferLength = static_cast<DWORD>(buffer.length);
     if (::waveInPrepareHeader(device_, &slot->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
-    if (::waveInAddBuffer(device_, &slot->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    if (const MMRESULT result = ::waveInAddBuffer(device_, &slot->header, sizeof(WAVEHDR));
+        result != MMSYSERR_NOERROR) {
+      noteLoss(result);
       ::waveInUnprepareHeader(device_, &slot->header, sizeof(WAVEHDR));
       return false;
     }
@@ -45,7 +47,10 @@ class WaveInput : public AudioInput {
 
   bool start() override {
     std::lock_guard lock(mutex_);
-    return !closed_ && ::waveInStart(device_) == MMSYSERR_NOERROR;
+    if (closed_) return false;
+    const MMRESULT result = ::waveInStart(device_);
+    noteLoss(result);
+    return result == MMSYSERR_NOERROR;
   }
 
   bool stop() override {
@@ -64,6 +69,8 @@ class WaveInput : public AudioInput {
     const bool ok = resetLocked();
     return ok;
   }
+
+  bool lost() override { return lost_; }
 
   std::int64_t position() override {
     std::lock_guard lock(mutex_);
@@ -93,6 +100,11 @@ class WaveInput : public AudioInput {
     InputBuffer* buffer = nullptr;
     WAVEHDR header{};
   };
+
+  // The driver reports a device that went away as gone or unknown.
+  void noteLoss(MMRESULT result) {
+    if (result == MMSYSERR_NODRIVER || result == MMSYSERR_BADDEVICEID) lost_ = true;
+  }
 
   bool resetLocked() {
     const bool ok = ::waveInReset(device_) == MMSYSERR_NOERROR;
@@ -147,6 +159,7 @@ class WaveInput : public AudioInput {
   std::deque<std::unique_ptr<Slot>> queue_;
   std::int64_t delivered_ = 0;  // bytes handed back since capture started or was reset
   bool closed_ = false;
+  std::atomic<bool> lost_{false};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

@@ -5,11 +5,16 @@
 
 namespace qelvo::platform {
 
-// CreateFileW(CREATE_ALWAYS) and the whole image written: the file of a running program
-// cannot be opened for writing (a sharing violation) and stays as it was.
+// The image goes to a new file beside `path` (CreateFileW, CREATE_NEW), is flushed
+// (FlushFileBuffers) and takes the name with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH), which replaces a link at the name instead of following it. The
+// file of a running program cannot be replaced (access denied or a sharing violation): Busy,
+// and it stays as it was.
 class Win32ExecutableFiles : public ExecutableFiles {
  public:
   Written write(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  // A file that is no link (no reparse point) and holds exactly these bytes.
+  bool holds(const std::string& path, std::span<const std::uint8_t> bytes) override;
 };
 
 // CreateProcessW with the path as the program's name and as its command line (quoted), no

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_access.h"
+#include "platform/win32/win32_instance_lock.h"
 #include "platform/win32/win32_programs.h"
 #include "tests/unit/file_helpers.h"
 
@@ -111,6 +115,44 @@ TEST(Win32ExecutableFiles, WritesTheWholeImageAndReportsARunningOneBusy) {
   ::CloseHandle(running);
   EXPECT_EQ(fileBytes(path), std::string(10, 'Z'));
   EXPECT_EQ(executables.write(dir.file("no folder/录音.exe"), image), ExecutableFiles::Written::Failed);
+  EXPECT_EQ(folderEntries(dir.path()), "录音.exe ");  // no temporary file left
+}
+
+TEST(Win32ExecutableFiles, HoldsOnlyAFileOfExactlyTheseBytes) {
+  TempDir dir;
+  Win32ExecutableFiles executables;
+  const std::string path = dir.file("录音.exe");
+  const std::vector<std::uint8_t> image(100000, 0x4D);
+  EXPECT_FALSE(executables.holds(path, image));  // missing
+  ASSERT_EQ(executables.write(path, image), ExecutableFiles::Written::Done);
+  EXPECT_TRUE(executables.holds(path, image));
+  EXPECT_FALSE(executables.holds(path, std::vector<std::uint8_t>(99999, 0x4D)));
+  EXPECT_FALSE(executables.holds(path, std::vector<std::uint8_t>(100001, 0x4D)));
+  EXPECT_FALSE(executables.holds(dir.path(), image));  // a folder
+}
+
+// The lock is a mutex, owned by a thread: a second thread of this process stands for another
+// copy.
+TEST(Win32InstanceLock, OneHolderAtATimeAndTheLockGoesWithItsHolder) {
+  using State = InstanceLock::State;
+  const std::string name = "qelvo-lock-test-" + std::to_string(::GetCurrentProcessId()) + ".exe";
+  Win32InstanceLock first;
+  EXPECT_EQ(first.acquire(name, std::chrono::milliseconds(0)), State::Held);
+  State other = State::Unavailable;
+  std::thread([&] {
+    Win32InstanceLock second;
+    other = second.acquire(name, std::chrono::milliseconds(100));
+  }).join();
+  EXPECT_EQ(other, State::Taken);
+  EXPECT_EQ(first.otherCopies(), 0);  // no other process of this name
+  first.release();
+  std::thread([&] {
+    Win32InstanceLock second;
+    other = second.acquire(name, std::chrono::milliseconds(100));
+  }).join();
+  EXPECT_EQ(other, State::Held);  // given up, then abandoned when that thread ended: taken again
+  EXPECT_EQ(first.acquire(name, std::chrono::milliseconds(100)), State::Held);
+  EXPECT_EQ(Win32InstanceLock().acquire("", std::chrono::milliseconds(0)), State::Unavailable);
 }
 
 }  // namespace
