@@ -42,9 +42,12 @@ TEST(UserFolders, AppDataHoldsTheSettingsWhereTheRunFolderIsNotWritable) {
   const std::string appData = userConfigFolder();
   ASSERT_FALSE(appData.empty());
   EXPECT_TRUE(isWritableFolder(appData));
-  EXPECT_EQ(settings::settingsPathFor("Z:/read-only", false, appData), appData + "/qelvo/配置.ini");
+  EXPECT_EQ(settings::settingsPathFor("Z:/read-only", settings::RunFolder::ReadOnly, appData),
+            appData + "/qelvo/配置.ini");
   testing::TempDir dir;
   EXPECT_TRUE(isWritableFolder(dir.path()));
+  // A Windows program is never an installed one: a folder it may write to holds its files.
+  EXPECT_EQ(settings::runFolder(dir.path()), settings::RunFolder::Portable);
   EXPECT_FALSE(isWritableFolder(dir.file("missing")));
   const std::string nested = dir.file("a/b/c");
   EXPECT_TRUE(makeFolders(nested));
