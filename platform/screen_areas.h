@@ -2,6 +2,7 @@
 // The parts of the desktop that the screens (monitors) show, as the window system lists them
 // where it knows more screens than the toolkit reports (an X server whose Xinerama heads its
 // RandR does not list).
+#include <functional>
 #include <vector>
 
 namespace qelvo::platform {
@@ -19,6 +20,9 @@ class ScreenAreas {
   // Every screen's rectangle in desktop pixels; empty when the window system has no list of
   // its own (the toolkit's screens are then all there is).
   virtual std::vector<ScreenArea> areas() = 0;
+  // Called (after the event that told of it has been handled) when the screens may have come,
+  // gone or moved; areas() then gives the new list.
+  virtual void setChangeHandler(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace qelvo::platform

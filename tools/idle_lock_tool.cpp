@@ -44,6 +44,7 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
     stacking_.setChangeHandler({});
     stacking_.setGroup({});
     input_.setLostHandler({});
+    areas_.setChangeHandler({});
     if (holding_) input_.release();
     for (const QPointer<ui::ScreenCover>& cover : covers_) delete cover.data();
   }
@@ -54,7 +55,9 @@ class IdleLockTool::Session : public ui::IdleLockHandlers, public IdleLockContro
     auto changed = [window] { window->stackingChanged(); };
     stacking_.setChangeHandler(changed);
     input_.setLostHandler(changed);
-    // Screens that come, go or change their size or place.
+    // Screens that come, go or change their size or place, as the window system or the
+    // toolkit tells.
+    areas_.setChangeHandler(changed);
     auto* app = qGuiApp;
     if (!app) return;
     auto watch = [window, changed](QScreen* screen) {

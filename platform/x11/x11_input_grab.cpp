@@ -35,10 +35,13 @@ X11InputGrab::~X11InputGrab() {
 }
 
 // Grabbing again what this client holds already changes nothing and sends no events, so a
-// check costs one round trip.
+// check costs one round trip. Once both grabs and the focus were found held, no other client
+// can take them: they end only in ways the X server reports (see nativeEventFilter), so until
+// such a report a check asks nothing.
 bool X11InputGrab::hold(std::uintptr_t window) {
   if (!connection_ || !window) return true;
   const auto id = static_cast<xcb_window_t>(window);
+  if (confirmed_ && window_ == id) return true;
   window_ = id;
   const auto keyboard =
       xcb_grab_keyboard(connection_, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
@@ -49,16 +52,19 @@ bool X11InputGrab::hold(std::uintptr_t window) {
   const XcbReply<xcb_grab_pointer_reply_t> p(xcb_grab_pointer_reply(connection_, pointer, nullptr));
   const XcbReply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(connection_, focus, nullptr));
   const bool held = k && k->status == XCB_GRAB_STATUS_SUCCESS && p && p->status == XCB_GRAB_STATUS_SUCCESS;
-  // The keys reach the window whoever has the focus; with the focus it also looks active.
+  // The keys reach the window whoever has the focus; with the focus it also looks active. A
+  // focus given here is confirmed by the next check.
   if (held && f && f->focus != id) {
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(connection_);
   }
+  confirmed_ = held && f && f->focus == id;
   return held;
 }
 
 void X11InputGrab::release() {
   window_ = 0;
+  confirmed_ = false;
   if (!connection_) return;
   xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
   xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
@@ -95,6 +101,7 @@ bool X11InputGrab::nativeEventFilter(const QByteArray& eventType, void* message,
 }
 
 void X11InputGrab::lost() {
+  confirmed_ = false;
   if (!onLost_ || lostPending_) return;
   lostPending_ = true;
   QMetaObject::invokeMethod(

@@ -5,7 +5,8 @@
 // (the window manager in the middle of a key binding, an open menu) refuses ours; the caller
 // asks again. A grab ends by itself when its window leaves the screen; the X server then
 // reports the end as focus and crossing events, which call the lost handler, as does the
-// focus going to another window.
+// focus going to another window. Until such a report a hold found complete is not asked for
+// again.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
@@ -37,6 +38,7 @@ class X11InputGrab : public InputGrab, private QAbstractNativeEventFilter {
   xcb_connection_t* connection_ = nullptr;
   bool filterInstalled_ = false;
   std::uint32_t window_ = 0;  // the window the grabs are for, 0 when none
+  bool confirmed_ = false;    // both grabs and the focus found held, and no end reported since
   std::function<void()> onLost_;
   bool lostPending_ = false;
   QObject context_;

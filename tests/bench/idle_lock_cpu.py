@@ -2,7 +2,9 @@
 cover is up (against the board without it and against the simplest Qt client doing the
 cover's work), and
 how long the cover takes to come back after another program moves it, resizes it or activates
-the board above it. 20 samples each, median and worst.
+the board above it. 20 samples each, mean, median and worst. A sample lasts a whole second, so
+that each holds the same number of the cover's once-a-second ticks; the mean is what a second
+costs over the whole run.
 
     tests/desktop-session env QELVO_BIN_DIR=build/bin QELVO_TOOLS_DIR=build/e2e-tools \
         PYTHONPATH=tests/e2e python3 tests/bench/idle_lock_cpu.py
@@ -16,7 +18,7 @@ import e2e_idle_lock as lock
 import qelvo_e2e as e2e
 
 SAMPLES = 20
-SAMPLE_SECONDS = 0.5
+SAMPLE_SECONDS = 1.0
 TICK_MS = 1000  # the cover's timer (tools/idle_lock.h)
 WAKE_FLOOR = 5  # wake-ups per second the cover may cost at rest
 BENCH_DIR = os.path.join(os.path.dirname(e2e.BIN_DIR.rstrip("/")), "bench")
@@ -40,8 +42,9 @@ def floor_shares(period_ms):
         floor.wait(timeout=5)
 
 
-def line(name, values, unit):
-    print(f"{name:<38} median {statistics.median(values):7.3f} {unit}   worst {max(values):7.3f} {unit}")
+def line(name, values, unit, mean=True):
+    average = f"mean {statistics.fmean(values):7.3f} {unit}   " if mean else ""
+    print(f"{name:<38} {average}median {statistics.median(values):7.3f} {unit}   worst {max(values):7.3f} {unit}")
 
 
 def main():
@@ -87,17 +90,17 @@ def main():
     line("board, no cover (the idle board)", idle_wake, "/s")
     line(f"floor: bare Qt window, {TICK_MS} ms timer", floor_wake, "/s")
     line("  the same at a 20 ms timer (the old tick)", floor_20_wake, "/s")
-    extra = statistics.median(cover_wake) - statistics.median(idle_wake)
-    print(f"the cover's own wake-ups: {extra:.2f}/s (floor {WAKE_FLOOR}/s)")
+    extra = statistics.fmean(cover_wake) - statistics.fmean(idle_wake)
+    print(f"the cover's own wake-ups (means): {extra:.2f}/s (target at most {WAKE_FLOOR}/s)")
     print("cover back in place and on top after another program's change (ms since its request)")
     for action in restores:
         if unseen[action]:
             print(f"{action}: {unseen[action]} of {SAMPLES} changes were undone before the probe could see them")
         if not restores[action]:
             continue
-        line(f"{action}: restored", restores[action], "ms")
+        line(f"{action}: restored", restores[action], "ms", mean=False)
         if seen[action]:
-            line(f"{action}: change first seen (floor)", seen[action], "ms")
+            line(f"{action}: change first seen (floor)", seen[action], "ms", mean=False)
 
 
 if __name__ == "__main__":

@@ -274,12 +274,22 @@ TEST_F(IdleLockTest, EveryScreenIsCovered) {
   stacking.cover(others[0]->winId());  // another window above the second screen's cover
   QTRY_VERIFY_WITH_TIMEOUT(!stacking.covered, 50);
 
-  // A screen goes: its cover goes with it.
+  // A screen goes: its cover goes with it as soon as the window system tells.
   QPointer<QWidget> second = others[0];
   areas.list.erase(areas.list.begin());
-  stacking.cover(window().winId());
-  QTRY_VERIFY_WITH_TIMEOUT(tool->otherCovers().empty(), 1200);
+  areas.change();
+  QTRY_VERIFY_WITH_TIMEOUT(tool->otherCovers().empty(), 50);
   QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 200);
+  // One comes back: it is covered at once too.
+  areas.list.insert(areas.list.begin(), {primary.right() + 1, 0, 800, 600});
+  areas.change();
+  QTRY_COMPARE_WITH_TIMEOUT(tool->otherCovers().size(), 1u, 50);
+
+  // The cover gone, the window system's news reach nothing.
+  type(layout::kEntry, QStringLiteral("abc"));
+  pressUnlock();
+  QTRY_VERIFY_WITH_TIMEOUT(tool->window() == nullptr, 1000);
+  EXPECT_FALSE(areas.onChange);
 }
 
 TEST_F(IdleLockTest, UnlockShowsTheErrorUntilTheRightPasswordThenReopensAsNew) {
