@@ -50,8 +50,10 @@ template <class Body>
 bool writeReplacing(const std::string& path, const platform::PcmFormat& format, std::uint64_t total, Body body) {
   if (total > kMaxWavData || path.empty()) return false;
   const auto header = wavHeader(format, static_cast<std::uint32_t>(total));
+  // A recording is the user's own file like any other they make.
   const auto replaced = platform::localFiles().replaceInPieces(
-      path, [&](const platform::FileAccess::Write& write) { return write(header) && body(write); });
+      path, platform::FileAccess::NewFile::Usual,
+      [&](const platform::FileAccess::Write& write) { return write(header) && body(write); });
   return replaced == platform::FileAccess::Replaced::Done && fileExists(path);
 }
 

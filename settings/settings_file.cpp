@@ -117,7 +117,8 @@ bool IniFiles::writeValue(const std::string& path, const std::string& section, c
     return false;
   }
   if (file.state == State::Read && *changed == file.bytes) return true;
-  switch (files_.replace(std::string(p), *changed)) {
+  // The settings file holds the idle lock's hash: a new one is for its owner only.
+  switch (files_.replace(std::string(p), *changed, platform::FileAccess::NewFile::Private)) {
     case platform::FileAccess::Replaced::Done: return true;
     case platform::FileAccess::Replaced::ReadOnly:
       qCInfo(lcSettings, "not stored: %.*s is read-only", int(p.size()), p.data());

@@ -93,13 +93,13 @@ FileAccess::Contents PosixFileAccess::read(const std::string& path) {
   return {file.state, std::move(file.bytes)};
 }
 
-FileAccess::Replaced PosixFileAccess::replace(const std::string& path, std::string_view bytes) {
-  return replaceInPieces(path, [bytes](const Write& write) {
+FileAccess::Replaced PosixFileAccess::replace(const std::string& path, std::string_view bytes, NewFile made) {
+  return replaceInPieces(path, made, [bytes](const Write& write) {
     return write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   });
 }
 
-FileAccess::Replaced PosixFileAccess::replaceInPieces(const std::string& path,
+FileAccess::Replaced PosixFileAccess::replaceInPieces(const std::string& path, NewFile made,
                                                       const std::function<bool(const Write&)>& fill) {
   const std::string target = writeTarget(path);
   if (target.empty()) return Replaced::Failed;
@@ -109,9 +109,8 @@ FileAccess::Replaced PosixFileAccess::replaceInPieces(const std::string& path,
   if (exists && !S_ISREG(info.st_mode)) return Replaced::Failed;
   if (exists && !writable(target, info)) return Replaced::ReadOnly;
   posix::removeStaleTemporaries(folderOf(target), target.substr(target.rfind('/') + 1));
-  // A new file is readable and writable by its owner only (the settings file holds the idle
-  // lock's hash).
-  return posix::replaceFile(target, fill, exists ? &info : nullptr, 0600) ? Replaced::Done : Replaced::Failed;
+  const mode_t mode = made == NewFile::Private ? 0600 : 0666;  // less the umask
+  return posix::replaceFile(target, fill, exists ? &info : nullptr, mode) ? Replaced::Done : Replaced::Failed;
 }
 
 }  // namespace qelvo::platform

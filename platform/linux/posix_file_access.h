@@ -8,8 +8,9 @@ namespace qelvo::platform {
 class PosixFileAccess : public FileAccess {
  public:
   Contents read(const std::string& path) override;
-  Replaced replace(const std::string& path, std::string_view bytes) override;
-  Replaced replaceInPieces(const std::string& path, const std::function<bool(const Write&)>& fill) override;
+  Replaced replace(const std::string& path, std::string_view bytes, NewFile made) override;
+  Replaced replaceInPieces(const std::string& path, NewFile made,
+                           const std::function<bool(const Write&)>& fill) override;
 };
 
 }  // namespace qelvo::platform

@@ -16,14 +16,16 @@ class MemoryFiles : public platform::FileAccess {
     if (found == files.end()) return {Contents::State::Missing, {}};
     return {Contents::State::Read, found->second};
   }
-  Replaced replace(const std::string& path, std::string_view bytes) override {
+  Replaced replace(const std::string& path, std::string_view bytes, NewFile made) override {
     ++replacements;
     if (readOnly.count(path)) return Replaced::ReadOnly;
+    if (!files.count(path)) madeAs[path] = made;
     files[path] = std::string(bytes);
     return Replaced::Done;
   }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, NewFile> madeAs;  // how each file was made where there was none
   std::set<std::string> readOnly;
   std::set<std::string> unusable;
   int replacements = 0;

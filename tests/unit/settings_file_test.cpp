@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/linux/gb18030_text.h"
+#include "platform/linux/posix_file_access.h"
 #include "tests/unit/file_helpers.h"
 
 namespace qelvo::settings {
@@ -193,6 +194,38 @@ TEST(SettingsFile, WriteKeepsPermissionsAndSymbolicLinks) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(fileBytes(path), "[a]\r\nk=3\r\n");
   EXPECT_EQ(folderEntries(dir.path()).size(), std::string("配置.ini link.ini ").size());
+}
+
+// A file made where there was none gets the permissions its writer asks for: the usual ones
+// (0666 less the umask), or its owner's only. A file that is there keeps its own either way.
+TEST(SettingsFile, NewFilesGetTheModeTheirWriterAsksFor) {
+  using NewFile = platform::FileAccess::NewFile;
+  struct Case {
+    mode_t umask;
+    NewFile made;
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {022, NewFile::Usual, 0644},   {002, NewFile::Usual, 0664},   {077, NewFile::Usual, 0600},
+      {022, NewFile::Private, 0600}, {002, NewFile::Private, 0600}, {000, NewFile::Private, 0600},
+  };
+  TempDir dir;
+  platform::PosixFileAccess files;
+  const mode_t saved = ::umask(022);
+  int n = 0;
+  for (const Case& c : cases) {
+    ::umask(c.umask);
+    const std::string made = dir.file("new " + std::to_string(n));
+    const std::string there = dir.file("there " + std::to_string(n++));
+    writeBytes(there, "old");
+    ::chmod(there.c_str(), 0640);
+    EXPECT_EQ(files.replace(made, "new", c.made), platform::FileAccess::Replaced::Done);
+    EXPECT_EQ(files.replace(there, "new", c.made), platform::FileAccess::Replaced::Done);
+    EXPECT_EQ(modeOf(made), c.mode) << std::oct << c.umask << " " << static_cast<int>(c.made);
+    EXPECT_EQ(modeOf(there), 0640u) << std::oct << c.umask << " " << static_cast<int>(c.made);
+    EXPECT_EQ(fileBytes(made), "new");
+  }
+  ::umask(saved);
 }
 
 TEST(SettingsFile, DanglingSymbolicLinksAreWrittenThrough) {

@@ -42,6 +42,8 @@ TEST(IniFiles, ConvertsAndStoresThroughTheGivenServices) {
   ini.writeValue("/a/配置.ini", "card", "name", "value");
   EXPECT_EQ(files.files["/a/配置.ini"], "[CARD]\r\nNAME=VALUE\r\n");
   EXPECT_EQ(ini.readValue("/a/配置.ini", "card", "name"), "value");
+  // The settings file may hold the idle lock's hash: made for its owner only.
+  EXPECT_EQ(files.madeAs["/a/配置.ini"], platform::FileAccess::NewFile::Private);
 
   // The lead-byte rule is the given encoding's: "~]" is one character, so "[x~]" opens no
   // section named "x~" and the key is not found there.

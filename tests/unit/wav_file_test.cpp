@@ -1,6 +1,7 @@
 #include "recorder/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -186,14 +187,19 @@ TEST(WavFile, FailuresWriteNothingAndSayFalse) {
 
 // Saving over a file changes its bytes only: its permissions stay, and a symbolic link stays
 // a link, with the take written to the file it leads to (also one that does not exist yet).
+// A new recording gets the usual permissions of the user's files.
 TEST(WavFile, SavingOverAFileKeepsItsModeAndWritesThroughALink) {
   TempDir dir;
   Take take(1, 8000, 16, 100);
+  const mode_t umask = ::umask(022);
   const std::string saved = [&] {
     EXPECT_TRUE(take.control.save(dir.file("plain.wav"), true));
     return fileBytes(dir.file("plain.wav"));
   }();
+  ::umask(umask);
   ASSERT_EQ(saved.size(), 144u);
+  EXPECT_EQ(std::filesystem::status(dir.file("plain.wav")).permissions() & std::filesystem::perms::mask,
+            std::filesystem::perms(0644));
 
   struct Case {
     const char* what;
