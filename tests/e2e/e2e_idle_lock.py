@@ -30,14 +30,23 @@ SETTING = ("挂机工具", "密码")
 
 def open_lock(board):
     """Presses 挂机工具1 on the tools page; returns the lock window's id."""
+    e2e.wm_sync()  # the frame of a cover that just went takes no click
     e2e.click_control(board.window, "工具列表")
     e2e.click_control(board.window, "挂机工具1")
     return e2e.wait_for_window(TITLE, pid=board.proc.pid)
 
 
 def type_into(window, point, text):
-    """Clicks into an entry box, empties it and types the text."""
+    """Clicks into an entry box, empties it and types the text, as a user who looks before
+    clicking and waits for the caret. The window manager lags behind the programs under load:
+    the frame of a window that just went (a message box, the cover) can still be there and
+    take the click, and the window manager holds each click until it has focused and raised
+    the window clicked while keys go straight to the focused window, so keys typed at once
+    overtake the click."""
+    e2e.wm_sync()
     e2e.click(window, *point)
+    e2e.wm_sync()
+    e2e.wait_for(lambda: e2e.has_focus(window), 5, what="the focus in the window clicked into")
     e2e.run("xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace")
     if text:
         e2e.run("xdotool", "type", "--delay", "5", text)
@@ -75,8 +84,9 @@ def lock_with(board, password, place=None):
     try:
         e2e.wait_for(lambda: is_cover(window, place), 5, what="the full-screen cover")
     except AssertionError:
+        hints = e2e.run("xprop", "-id", str(window), "WM_NORMAL_HINTS", check=False).stdout.replace("\n", " ")
         print(f"the lock window at {e2e.window_geometry(window)}, frame {e2e.frame_extents(window)}, "
-              f"states {e2e.wm_state(window)}, {e2e.map_state(window)}")
+              f"states {e2e.wm_state(window)}, {e2e.map_state(window)}, {hints}")
         raise
     return window
 

@@ -193,6 +193,19 @@ def click_at(x, y, button=1, repeat=1):
     run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
 
 
+def wm_sync(timeout_ms=2000):
+    """Waits until the window manager has handled every event the X server gave it so far: a
+    click it holds in its own grab (to focus and raise the window clicked) has then reached
+    the window, before any key typed after it. True once it answered."""
+    out = run(os.path.join(TOOLS_DIR, "x11_probe"), "wm-sync", str(timeout_ms), check=False).stdout
+    return out.strip() == "synced"
+
+
+def has_focus(window):
+    """Whether the window has the keyboard focus, which is where typed keys go."""
+    return run("xdotool", "getwindowfocus", check=False).stdout.strip() == str(int(window))
+
+
 def focus(window):
     run("xdotool", "windowactivate", "--sync", str(window), check=False)
     run("xdotool", "windowfocus", "--sync", str(window), check=False)

@@ -1,5 +1,6 @@
 """With two monitors side by side, the idle lock covers both: the second one gets a cover of
-its own, kept above the windows there, and nothing there gets a key or a click."""
+its own, kept above the windows there (another program's and the board's own), and nothing
+there gets a key or a click."""
 import qelvo_e2e as e
 import e2e_idle_lock as lock
 import window_manager as wm
@@ -42,13 +43,18 @@ try:
             failures.append(f"the lock window at {w}x{h}+{x}+{y}")
 
         if second:
-            # Another program activates its window on the second monitor. The cover there stays
-            # over it; the board's own main window may come above that cover (known gap: the
-            # window manager raises the board's windows as one group), which gives no input.
-            result = lock.probe(f"{second}+{int(cover)}@{','.join(map(str, RIGHT))}", "activate", other_window)
-            lock.report_restore("a window on the second monitor activated: the second cover above all", result)
-            if not wm.above(second, other_window):
-                failures.append("the other window above the second cover")
+            # Another program activates its window on the second monitor, or the board's own
+            # main window: the second monitor's cover is back above every window but the lock
+            # window within 50 ms, and so is the lock window on the first.
+            for what, activated in (("a window on the second monitor", other_window), ("the board's window", board.window)):
+                result = lock.probe(f"{second}+{int(cover)}@{','.join(map(str, RIGHT))}", "activate", activated)
+                if not lock.report_restore(f"{what} activated: the second cover above all", result):
+                    failures.append(f"{what} activated: the second cover not back on top")
+                result = lock.probe(f"{cover}+{int(second)}@{','.join(map(str, LEFT))}", "check")
+                if not lock.report_restore(f"{what} activated: the lock window above all", result):
+                    failures.append(f"{what} activated: the lock window not back on top")
+            if not wm.above(second, other_window) or not wm.above(second, board.window):
+                failures.append("another window above the second cover")
 
         # Clicks and keys on the second monitor's window.
         since = len(other.output())

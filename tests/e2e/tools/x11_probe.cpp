@@ -9,11 +9,19 @@
 //   x11_probe popup TITLE   the same as a pop-up that the window manager does not manage
 //                           (override-redirect, as menus are), mapped above everything
 //   x11_probe delete WINDOW send WINDOW the window manager's close message (WM_DELETE_WINDOW)
+//   x11_probe wm-sync MS    ask the window manager for a new window's frame extents and wait
+//                           up to MS milliseconds for its answer; print "synced" once it came
+//                           (the window manager has then handled every event the X server
+//                           gave it before the request: clicks it holds in a grab of its own
+//                           have been passed on), else "no answer"
 //
 // Output is line-buffered so a test can read it as it comes.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,12 +124,47 @@ int sendDelete(xcb_connection_t* c, const char* windowText) {
   return 0;
 }
 
+int wmSync(xcb_connection_t* c, xcb_screen_t* screen, const char* msText) {
+  const xcb_window_t w = xcb_generate_id(c);
+  const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_EVENT_MASK, values);
+  const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = w;
+  m.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&m));
+  xcb_flush(c);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(msText));
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      const bool answer = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents;
+      std::free(e);
+      if (answer) {
+        std::printf("synced\n");
+        return 0;
+      }
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(c)) break;
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()));
+  }
+  std::printf("no answer\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s grab KEY | listen TITLE | popup TITLE | delete WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s grab KEY | listen TITLE | popup TITLE | delete WINDOW | wm-sync MS\n", argv[0]);
     return 2;
   }
   int screenNumber = 0;
@@ -136,6 +179,7 @@ int main(int argc, char** argv) {
   if (command == "grab") return grab(c, it.data, argv[2]);
   if (command == "listen" || command == "popup") return listen(c, it.data, argv[2], command == "popup");
   if (command == "delete") return sendDelete(c, argv[2]);
+  if (command == "wm-sync") return wmSync(c, it.data, argv[2]);
   std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
   return 2;
 }
