@@ -94,7 +94,7 @@ FileAccess::Contents Win32FileAccess::read(const std::string& path) {
   return contents;
 }
 
-FileAccess::Replaced Win32FileAccess::replace(const std::string& path, std::string_view bytes) {
+FileAccess::Replaced Win32FileAccess::replace(const std::string& path, std::string_view bytes, NewFile) {
   const std::wstring target = win32::nativePath(path);
   if (target.empty()) return Replaced::Failed;
   const DWORD attributes = ::GetFileAttributesW(target.c_str());

@@ -21,6 +21,7 @@ using qelvo::testing::TempDir;
 using qelvo::testing::writeBytes;
 using Replaced = FileAccess::Replaced;
 using State = FileAccess::Contents::State;
+using NewFile = FileAccess::NewFile;
 
 HANDLE openForReading(const std::string& path, DWORD share) {
   return ::CreateFileW(win32::nativePath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
@@ -56,7 +57,7 @@ TEST(Win32FileAccess, ReplacesAFileAnotherHandleHoldsOpenForReading) {
   // A reader that lets others write and rename (as our own reader does).
   const HANDLE reader = openForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(files.replace(path, "new"), Replaced::Done);
+  EXPECT_EQ(files.replace(path, "new", NewFile::Usual), Replaced::Done);
   // The reader still reads the old file's bytes; a new read gets the new ones.
   char buffer[8] = {};
   DWORD n = 0;
@@ -71,9 +72,9 @@ TEST(Win32FileAccess, CreatesAMissingFile) {
   TempDir dir;
   Win32FileAccess files;
   const std::string path = dir.file("配置.ini");
-  EXPECT_EQ(files.replace(path, "[a]\r\nb=c\r\n"), Replaced::Done);
+  EXPECT_EQ(files.replace(path, "[a]\r\nb=c\r\n", NewFile::Usual), Replaced::Done);
   EXPECT_EQ(fileBytes(path), "[a]\r\nb=c\r\n");
-  EXPECT_EQ(files.replace(dir.file("no folder/配置.ini"), "x"), Replaced::Failed);
+  EXPECT_EQ(files.replace(dir.file("no folder/配置.ini"), "x", NewFile::Usual), Replaced::Failed);
 }
 
 TEST(Win32FileAccess, RefusesReadOnlyAndLockedFilesAndLeavesThemAsTheyWere) {
@@ -82,7 +83,7 @@ TEST(Win32FileAccess, RefusesReadOnlyAndLockedFilesAndLeavesThemAsTheyWere) {
   const std::string readOnly = dir.file("只读.ini");
   writeBytes(readOnly, "kept");
   ASSERT_TRUE(::SetFileAttributesW(win32::nativePath(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(files.replace(readOnly, "lost"), Replaced::ReadOnly);
+  EXPECT_EQ(files.replace(readOnly, "lost", NewFile::Usual), Replaced::ReadOnly);
   EXPECT_EQ(fileBytes(readOnly), "kept");
   ::SetFileAttributesW(win32::nativePath(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -91,12 +92,12 @@ TEST(Win32FileAccess, RefusesReadOnlyAndLockedFilesAndLeavesThemAsTheyWere) {
   writeBytes(locked, "kept");
   const HANDLE holder = openForReading(locked, 0);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(files.replace(locked, "lost"), Replaced::Failed);
+  EXPECT_EQ(files.replace(locked, "lost", NewFile::Usual), Replaced::Failed);
   ::CloseHandle(holder);
   EXPECT_EQ(fileBytes(locked), "kept");
   EXPECT_EQ(folderEntries(dir.path()), "只读.ini 锁定.ini ");
 
-  EXPECT_EQ(files.replace(dir.path(), "x"), Replaced::Failed);  // a folder
+  EXPECT_EQ(files.replace(dir.path(), "x", NewFile::Usual), Replaced::Failed);  // a folder
 }
 
 TEST(Win32ExecutableFiles, WritesTheWholeImageAndReportsARunningOneBusy) {
