@@ -1,7 +1,6 @@
 #include "platform/x11/x11_input_grab.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <xcb/xcb.h>
 
@@ -71,7 +70,7 @@ void X11InputGrab::release() {
   xcb_flush(connection_);
 }
 
-void X11InputGrab::setLostHandler(std::function<void()> handler) { onLost_ = std::move(handler); }
+void X11InputGrab::setLostHandler(std::function<void()> handler) { onLost_.setHandler(std::move(handler)); }
 
 bool X11InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (!window_ || eventType != "xcb_generic_event_t" || !message) return false;
@@ -102,15 +101,7 @@ bool X11InputGrab::nativeEventFilter(const QByteArray& eventType, void* message,
 
 void X11InputGrab::lost() {
   confirmed_ = false;
-  if (!onLost_ || lostPending_) return;
-  lostPending_ = true;
-  QMetaObject::invokeMethod(
-      &context_,
-      [this] {
-        lostPending_ = false;
-        if (onLost_) onLost_();
-      },
-      Qt::QueuedConnection);
+  onLost_.ask();
 }
 
 }  // namespace qelvo::platform

@@ -8,11 +8,11 @@
 // focus going to another window. Until such a report a hold found complete is not asked for
 // again.
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 
 #include <cstdint>
 
 #include "platform/input_grab.h"
+#include "platform/x11/coalesced_call.h"
 
 struct xcb_connection_t;
 
@@ -39,9 +39,7 @@ class X11InputGrab : public InputGrab, private QAbstractNativeEventFilter {
   bool filterInstalled_ = false;
   std::uint32_t window_ = 0;  // the window the grabs are for, 0 when none
   bool confirmed_ = false;    // both grabs and the focus found held, and no end reported since
-  std::function<void()> onLost_;
-  bool lostPending_ = false;
-  QObject context_;
+  CoalescedCall onLost_;
 };
 
 }  // namespace qelvo::platform

@@ -1,7 +1,6 @@
 #include "platform/x11/x11_screen_areas.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <xcb/xcb.h>
 #include <xcb/xinerama.h>
@@ -78,7 +77,7 @@ std::vector<ScreenArea> X11ScreenAreas::ask() {
   return areas;
 }
 
-void X11ScreenAreas::setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+void X11ScreenAreas::setChangeHandler(std::function<void()> handler) { onChange_.setHandler(std::move(handler)); }
 
 // Filters run before the toolkit handles the event, so the kept list is gone by the time the
 // toolkit tells of its own screens' change.
@@ -95,15 +94,7 @@ bool X11ScreenAreas::nativeEventFilter(const QByteArray& eventType, void* messag
 
 void X11ScreenAreas::changed() {
   known_ = false;
-  if (!onChange_ || changePending_) return;
-  changePending_ = true;
-  QMetaObject::invokeMethod(
-      &context_,
-      [this] {
-        changePending_ = false;
-        if (onChange_) onChange_();
-      },
-      Qt::QueuedConnection);
+  onChange_.ask();
 }
 
 }  // namespace qelvo::platform

@@ -5,11 +5,11 @@
 // The list is asked for once and kept: it is asked for again only after the X server reported
 // that the screens changed (the root window resized, or a RandR notice), never on each look.
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 
 #include <cstdint>
 
 #include "platform/screen_areas.h"
+#include "platform/x11/coalesced_call.h"
 
 struct xcb_connection_t;
 
@@ -38,9 +38,7 @@ class X11ScreenAreas : public ScreenAreas, private QAbstractNativeEventFilter {
   bool filterInstalled_ = false;
   bool known_ = false;
   std::vector<ScreenArea> areas_;
-  std::function<void()> onChange_;
-  bool changePending_ = false;
-  QObject context_;  // the queued call of the change handler goes with this object
+  CoalescedCall onChange_;
 };
 
 }  // namespace qelvo::platform

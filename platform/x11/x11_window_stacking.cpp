@@ -1,7 +1,6 @@
 #include "platform/x11/x11_window_stacking.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -136,18 +135,10 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray& eventType, void* mes
 // the events queued with it have been read.
 void X11WindowStacking::changed() {
   known_ = false;
-  if (!onChange_ || changePending_) return;
-  changePending_ = true;
-  QMetaObject::invokeMethod(
-      &context_,
-      [this] {
-        changePending_ = false;
-        if (onChange_) onChange_();
-      },
-      Qt::QueuedConnection);
+  onChange_.ask();
 }
 
-void X11WindowStacking::setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+void X11WindowStacking::setChangeHandler(std::function<void()> handler) { onChange_.setHandler(std::move(handler)); }
 
 void X11WindowStacking::setGroup(const std::vector<std::uintptr_t>& windows) {
   group_.clear();
@@ -268,7 +259,7 @@ void X11WindowStacking::raiseToTop(std::uintptr_t window) {
     xcb_map_window(connection_, id);  // also takes a minimised window out of its icon
     // The window manager takes a moment to manage it again, and may place it as it likes
     // without the toolkit noticing: look again shortly after.
-    QTimer::singleShot(kRemapCheckMs, &context_, [this] { changed(); });
+    QTimer::singleShot(kRemapCheckMs, onChange_.context(), [this] { changed(); });
   }
   if (v.managed) {
     if (contains(v.states, a.hidden) || v.iconic) sendToRoot(id, a.state, kStateRemove, a.hidden);

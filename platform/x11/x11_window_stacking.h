@@ -11,12 +11,12 @@
 // by asking again and again: the answer is kept until one of them arrives, and a burst of
 // them calls the change handler once.
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/window_stacking.h"
+#include "platform/x11/coalesced_call.h"
 
 struct xcb_connection_t;
 
@@ -56,9 +56,7 @@ class X11WindowStacking : public WindowStacking, private QAbstractNativeEventFil
   std::uint32_t knownWindow_ = 0;
   bool knownOnTop_ = true;
   std::vector<std::uint32_t> group_;
-  std::function<void()> onChange_;
-  bool changePending_ = false;
-  QObject context_;  // the queued call of the change handler goes with this object
+  CoalescedCall onChange_;
 };
 
 }  // namespace qelvo::platform
