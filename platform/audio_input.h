@@ -4,8 +4,8 @@
 // The caller queues buffers; the device fills them in the order they were queued and hands
 // each one back through the buffer-done callback, full while it captures, partly filled when
 // capture is halted (stop) or given up (reset). The callback runs on the device's own thread,
-// or on the thread that called stop() / reset() / close(), never on two threads at once, and
-// it may queue further buffers (addBuffer) from inside.
+// or on the thread that called start() / stop() / reset() / close(), never on two threads at
+// once, and it may queue further buffers (addBuffer) from inside.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,9 @@ class AudioInput {
 
   // Queues an empty buffer behind the others; false when the device cannot take it.
   virtual bool addBuffer(InputBuffer& buffer) = 0;
-  // Starts (or continues) capturing into the queued buffers. Without a queued buffer the
+  // Starts (or continues) capturing into the queued buffers, with the sound the device
+  // captures at the moment of the call: a device may capture underneath from its opening
+  // on, so that a start need not wait for its first sound. Without a queued buffer the
   // captured sound is dropped.
   virtual bool start() = 0;
   // Halts capture without losing what has been captured: the buffer being filled comes back

@@ -98,6 +98,7 @@ RecorderApp::Outcome RecorderApp::start() {
   pointCount_ = monitor_.blockSize();
   chart.setPointCount(pointCount_);
   selectFormat(control_.format());
+  control_.prepare();
   outcome_ = Outcome::Running;
   return outcome_;
 }
@@ -116,10 +117,11 @@ void RecorderApp::offerLeftoverTakes() {
     if (!control_.adoptTake(file)) continue;
     if (services_.questions.askYesNo(str(layout::kLeftoverQuestion), str(layout::kNoticeTitle))) {
       // A cancelled dialog keeps it as the current take, for 保存 or the question at closing.
-      if (saveThroughDialog() || control_.hasUnsavedFrames()) return;
+      if (saveThroughDialog() || control_.hasUnsavedFrames()) break;
     }
     control_.discardTake();
   }
+  control_.prepare();  // the device went with the take it adopted
 }
 
 void RecorderApp::selectFormat(const RecordingFormat& f) {
@@ -202,6 +204,7 @@ void RecorderApp::applyFormat() {
   const RecorderWindow& w = *window_;
   control_.setFormat(selectedValue(w.list(layout::kChannelsList)), selectedValue(w.list(layout::kRateList)),
                      selectedValue(w.list(layout::kBitsList)));
+  control_.prepare();
 }
 
 void RecorderApp::save() {
@@ -212,6 +215,7 @@ void RecorderApp::save() {
     return;
   }
   saveThroughDialog();
+  control_.prepare();  // a save lets the take's device go
 }
 
 bool RecorderApp::saveThroughDialog() {

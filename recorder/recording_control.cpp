@@ -36,17 +36,45 @@ bool RecordingControl::setFormat(int channels, int rate, int bits) {
   return true;
 }
 
+platform::PcmFormat RecordingControl::descriptor() const {
+  return platform::pcmFormat(static_cast<std::uint16_t>(format_.channels), static_cast<std::uint32_t>(format_.rate),
+                             static_cast<std::uint16_t>(format_.bits));
+}
+
+std::unique_ptr<platform::AudioInput> RecordingControl::openDevice() {
+  const platform::PcmFormat d = descriptor();
+  return devices_.openWithFragments(
+      d, [this](platform::InputBuffer& b) { onBufferDone(b); }, captureFragmentBytes(d));
+}
+
+bool RecordingControl::usableIn(const std::unique_ptr<platform::AudioInput>& device, const RecordingFormat& format,
+                                const RecordingFormat& wanted) {
+  return device && !device->lost() && format == wanted;
+}
+
+void RecordingControl::prepare() {
+  if (usableIn(device_, deviceFormat_, format_) || usableIn(ready_, readyFormat_, format_)) return;
+  ready_.reset();
+  if (!devices_.supports(descriptor())) return;
+  ready_ = openDevice();
+  readyFormat_ = format_;
+}
+
 bool RecordingControl::start() {
-  const platform::PcmFormat descriptor =
-      platform::pcmFormat(static_cast<std::uint16_t>(format_.channels), static_cast<std::uint32_t>(format_.rate),
-                          static_cast<std::uint16_t>(format_.bits));
+  const platform::PcmFormat descriptor = this->descriptor();
   if (!devices_.supports(descriptor)) return false;
 
-  closeDevice();
-  device_ = devices_.openWithFragments(
-      descriptor, [this](platform::InputBuffer& b) { onBufferDone(b); }, captureFragmentBytes(descriptor));
-  // A device that does not open leaves the previous take, with its own format, for saving.
-  if (!device_) return false;
+  if (usableIn(device_, deviceFormat_, format_)) {
+    stop();  // what it holds still joins the take before this one
+  } else {
+    std::unique_ptr<platform::AudioInput> ready = usableIn(ready_, readyFormat_, format_) ? std::move(ready_) : nullptr;
+    ready_.reset();
+    closeDevice();
+    device_ = ready ? std::move(ready) : openDevice();
+    deviceFormat_ = format_;
+    // A device that does not open leaves the previous take, with its own format, for saving.
+    if (!device_) return false;
+  }
 
   device_->reset();
   stopFlag_.store(false);
@@ -127,6 +155,7 @@ bool RecordingControl::stop() {
 }
 
 void RecordingControl::closeDevice() {
+  ready_.reset();
   if (!device_) return;
   stop();
   device_->close();

@@ -50,9 +50,14 @@ class RecordingControl {
   bool setFormat(int channels, int rate, int bits);
   RecordingFormat format() const { return format_; }
 
+  // Opens the device for the next take ahead of time, in the current format, so that the take
+  // starts from a capture that is already running. Nothing to do where one is open in it
+  // (the last take's device stays open until the next take or a save).
+  void prepare();
   // Begins a new, empty take in the current format (discarding the previous one once the
-  // device has opened). Fails when the device refuses the format (the running take, if any,
-  // goes on) or cannot be opened (capture has ended; the previous take stays for saving).
+  // device has opened), with the sound from this moment on. Fails when the device refuses the
+  // format (the running take, if any, goes on) or cannot be opened (capture has ended; the
+  // previous take stays for saving).
   bool start();
   // Halts capture; the take and the device stay. Without a device: nothing to do.
   bool pause();
@@ -99,13 +104,20 @@ class RecordingControl {
   };
   enum SlotState : int { kEmpty, kQueued, kDone };
 
+  platform::PcmFormat descriptor() const;  // of the current format
+  std::unique_ptr<platform::AudioInput> openDevice();
+  static bool usableIn(const std::unique_ptr<platform::AudioInput>& device, const RecordingFormat& format,
+                       const RecordingFormat& wanted);
   void onBufferDone(platform::InputBuffer& header);
   bool queue(int slot);
   void closeDevice();  // ends capture first
 
   platform::AudioInputDevices& devices_;
   RecordingFormat format_;
-  std::unique_ptr<platform::AudioInput> device_;  // GUI thread only
+  std::unique_ptr<platform::AudioInput> device_;  // GUI thread only, as the three below
+  RecordingFormat deviceFormat_;
+  std::unique_ptr<platform::AudioInput> ready_;  // opened ahead for the next take
+  RecordingFormat readyFormat_;
   std::atomic<bool> stopFlag_{true};
 
   // The two slots: their buffers change hands between the GUI thread (only while no buffer is

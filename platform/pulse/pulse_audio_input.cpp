@@ -25,6 +25,13 @@ using Clock = std::chrono::steady_clock;
 constexpr pa_usec_t kFragmentUs = 20'000;
 constexpr auto kOpenTimeout = std::chrono::seconds(2);
 constexpr auto kOperationTimeout = std::chrono::seconds(2);
+// While halted the stream goes on capturing; this much of the latest sound is kept, so that a
+// start can begin with the frame captured at that moment although it has arrived already.
+constexpr pa_usec_t kHistoryUs = 1'000'000;
+// How long a halt waits for the sound captured before it to arrive.
+constexpr auto kHaltTimeout = std::chrono::milliseconds(500);
+// Frames that came in over this time tell frameCapturedNow() how late they arrive.
+constexpr auto kArrivalsKept = std::chrono::seconds(1);
 
 bool sampleSpecOf(const PcmFormat& f, pa_sample_spec& spec) {
   if (f.formatTag != 1) return false;
@@ -89,6 +96,10 @@ class PulseAudioInput : public AudioInput {
                              positionIn(map, PA_CHANNEL_POSITION_FRONT_LEFT),
                              positionIn(map, PA_CHANNEL_POSITION_FRONT_RIGHT));
     converting_ = !(spec.channels == format.channels && (spec.channels == 1 || (mix_.left == 0 && mix_.right == 1)));
+    spec_ = spec;
+    takeFrameBytes_ = std::max<std::size_t>(1, format.blockAlign);
+    silence_ = format.bitsPerSample == 8 ? 0x80 : 0;
+    historyFrames_ = static_cast<std::int64_t>(pa_usec_to_bytes(kHistoryUs, &spec) / pa_frame_size(&spec));
     stream_ = pa_stream_new(context, "recording", &spec, &map);
     if (!stream_) return false;
     pa_stream_set_state_callback(stream_, &PulseAudioInput::onState, this);
@@ -99,7 +110,9 @@ class PulseAudioInput : public AudioInput {
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize =
         static_cast<std::uint32_t>(fragmentBytes > 0 ? fragmentBytes : pa_usec_to_bytes(kFragmentUs, &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    // Never corked: the stream captures from here on and a start takes the sound from its own
+    // moment on (a stream that starts only then delivers its first sound late).
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_record(stream_, nullptr, &attr, flags) < 0) return false;
     for (;;) {
       const pa_stream_state_t s = pa_stream_get_state(stream_);
@@ -120,8 +133,21 @@ class PulseAudioInput : public AudioInput {
   bool start() override {
     PulseConnection::Lock lock(*connection_);
     if (!usable()) return false;
-    if (corked_ && !cork(false)) return false;
-    corked_ = false;
+    if (running_) return true;
+    pull();
+    // Delivered from the frame being captured now on: what of it has arrived already comes
+    // from the history, what is still on its way is passed over until it comes. Unknown:
+    // from the next frame that arrives.
+    const std::int64_t now = frameCapturedNow();
+    const std::int64_t have = framesRead();
+    skipFrames_ = std::clamp<std::int64_t>(now - have, 0, historyFrames_);
+    const auto back = static_cast<std::size_t>(std::clamp<std::int64_t>(have - now, 0, historyFrames_));
+    const std::size_t backBytes = now >= 0 ? std::min(history_.size(), back * takeFrameBytes_) : 0;
+    const std::vector<std::uint8_t> backlog(history_.end() - static_cast<std::ptrdiff_t>(backBytes), history_.end());
+    history_.clear();
+    haltAt_ = -1;
+    running_ = true;
+    deliver(backlog.data(), backlog.size());
     return true;
   }
 
@@ -131,13 +157,7 @@ class PulseAudioInput : public AudioInput {
       qCInfo(pulse::lcPulse, "a record stream has failed; it cannot pause");
       return false;
     }
-    if (!corked_) {
-      // Once the server has confirmed the cork, the source sends this stream nothing more;
-      // what it sent before is read here and lands in the buffer being filled.
-      cork(true);
-      corked_ = true;
-    }
-    pull();
+    halt();
     InputBuffer* partial = nullptr;
     {
       std::lock_guard q(queueMutex_);
@@ -162,6 +182,7 @@ class PulseAudioInput : public AudioInput {
   bool close() override {
     PulseConnection::Lock lock(*connection_);
     if (closed_.load()) return false;
+    running_ = false;  // what is still on its way is not waited for
     resetLocked();
     closed_.store(true);
     if (stream_) {
@@ -194,12 +215,8 @@ class PulseAudioInput : public AudioInput {
   // caller's buffers are never stranded.
   bool resetLocked() {
     if (closed_.load()) return false;
-    if (usable()) {
-      if (!corked_) cork(true);
-      corked_ = true;
-      pull();
-      waitFor(pa_stream_flush(stream_, &PulseAudioInput::onSuccess, &lastOperation_));
-    }
+    if (usable()) halt();
+    running_ = false;
     std::deque<InputBuffer*> back;
     {
       std::lock_guard q(queueMutex_);
@@ -211,10 +228,45 @@ class PulseAudioInput : public AudioInput {
     return true;
   }
 
-  // Lock held; waits for the server's answer.
-  bool cork(bool on) {
-    return waitFor(pa_stream_cork(stream_, on ? 1 : 0, &PulseAudioInput::onSuccess, &lastOperation_));
+  // Lock held. Ends delivery with the frame being captured now: what was captured up to this
+  // moment and is still on its way is waited for (at most kHaltTimeout); what follows goes to
+  // the history.
+  void halt() {
+    if (!running_) return;
+    const std::int64_t now = frameCapturedNow();
+    haltAt_ = now >= 0 ? std::min(now, framesRead() + historyFrames_) : framesRead();
+    pull();
+    const auto deadline = Clock::now() + kHaltTimeout;
+    while (framesRead() < haltAt_ && usable() && Clock::now() < deadline) {
+      connection_->wait(deadline);
+      pull();
+    }
+    running_ = false;
+    haltAt_ = -1;
   }
+
+  // Lock held. The stream's index of the frame its source captures at this moment; −1 when it
+  // cannot tell. A frame arrives after it was captured, so the frames that came in over the
+  // last second tell it to within how late the promptest of them arrived. Before any came
+  // in, the server's own timing report tells (one server reports less of its buffering than
+  // it holds, and so says too early a frame).
+  std::int64_t frameCapturedNow() {
+    pull();
+    const auto now = Clock::now();
+    std::int64_t arrived = -1;
+    for (const Arrival& a : arrivals_) {
+      const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - a.at).count();
+      arrived = std::max(arrived, a.frames + static_cast<std::int64_t>(since) * spec_.rate / 1'000'000);
+    }
+    if (arrived >= 0) return arrived;
+    pa_usec_t time = 0;
+    if (!waitFor(pa_stream_update_timing_info(stream_, &PulseAudioInput::onSuccess, &lastOperation_)) ||
+        pa_stream_get_time(stream_, &time) < 0)
+      return -1;
+    return static_cast<std::int64_t>(pa_usec_to_bytes(time, &spec_) / pa_frame_size(&spec_));
+  }
+
+  std::int64_t framesRead() const { return static_cast<std::int64_t>(bytesRead_ / pa_frame_size(&spec_)); }
 
   struct Operation {
     PulseConnection* connection = nullptr;
@@ -258,21 +310,34 @@ class PulseAudioInput : public AudioInput {
   // stream has into the queued buffers, in order, and hands back each buffer that is full.
   void pull() {
     if (!stream_) return;
+    const std::uint64_t before = bytesRead_;
     for (;;) {
       const void* data = nullptr;
       std::size_t size = 0;
-      if (pa_stream_peek(stream_, &data, &size) < 0 || size == 0) return;
-      if (data) capture(static_cast<const std::uint8_t*>(data), size);
-      // (no data with a size is a hole in the stream: nothing was captured there)
+      if (pa_stream_peek(stream_, &data, &size) < 0 || size == 0) break;
+      if (data) {
+        capture(static_cast<const std::uint8_t*>(data), size);
+      } else {
+        // A hole in the stream: nothing was captured there. It stays in the take as silence,
+        // so that what follows keeps its place in time.
+        hole_.assign(size / pa_frame_size(&spec_) * takeFrameBytes_, silence_);
+        route(hole_.data(), hole_.size());
+      }
+      bytesRead_ += size;
       pa_stream_drop(stream_);
     }
+    if (bytesRead_ == before) return;
+    // When frames came in, for frameCapturedNow(): those of the last second.
+    const auto now = Clock::now();
+    arrivals_.push_back(Arrival{now, framesRead()});
+    while (now - arrivals_.front().at > kArrivalsKept) arrivals_.pop_front();
   }
 
   // Lock held. The take's frames made of what the source delivered (whole frames; a piece of
   // one waits for the rest).
   void capture(const std::uint8_t* data, std::size_t size) {
     if (!converting_) {
-      deliver(data, size);
+      route(data, size);
       return;
     }
     const std::size_t frame = mix_.sourceFrameBytes();
@@ -289,7 +354,32 @@ class PulseAudioInput : public AudioInput {
     const std::size_t frames = size / frame;
     mix_.convert(data, frames, converted_);
     partial_.assign(data + frames * frame, data + size);
-    deliver(converted_.data(), converted_.size());
+    route(converted_.data(), converted_.size());
+  }
+
+  // Lock held. The take's frames that have just arrived, after those of every earlier call:
+  // while running into the buffers (from the frame a start asked for, and while halting up
+  // to the one the halt asked for), the rest into the history.
+  void route(const std::uint8_t* data, std::size_t size) {
+    const std::size_t frame = takeFrameBytes_;
+    const auto first = static_cast<std::int64_t>(routed_ / frame);
+    routed_ += size;
+    std::size_t kept = 0;  // bytes from the start that are not for the history
+    if (running_) {
+      const std::size_t from = std::min(size, static_cast<std::size_t>(skipFrames_) * frame);
+      skipFrames_ -= static_cast<std::int64_t>(from / frame);
+      std::size_t to = size;
+      if (haltAt_ >= 0) {
+        const auto frames = static_cast<std::int64_t>(size / frame);
+        to = std::max(from, static_cast<std::size_t>(std::clamp<std::int64_t>(haltAt_ - first, 0, frames)) * frame);
+      }
+      if (from < to) deliver(data + from, to - from);
+      kept = to;
+    }
+    history_.insert(history_.end(), data + kept, data + size);
+    const std::size_t limit = static_cast<std::size_t>(historyFrames_) * frame;
+    if (history_.size() > limit)
+      history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(history_.size() - limit));
   }
 
   void deliver(const std::uint8_t* data, std::size_t size) {
@@ -319,8 +409,22 @@ class PulseAudioInput : public AudioInput {
   pa_stream* stream_ = nullptr;  // guarded by the loop's lock, as are the members up to queueMutex_
   pulse::ChannelMix mix_;
   bool converting_ = false;
-  std::vector<std::uint8_t> partial_, converted_;
-  bool corked_ = true;
+  pa_sample_spec spec_{};
+  std::size_t takeFrameBytes_ = 1;
+  std::uint8_t silence_ = 0;
+  std::vector<std::uint8_t> partial_, converted_, hole_;
+  std::uint64_t bytesRead_ = 0;  // of the stream, holes included
+  std::uint64_t routed_ = 0;     // of the take's frames made of them
+  bool running_ = false;         // delivering into the buffers
+  std::int64_t skipFrames_ = 0;  // frames still to pass over before the one a start asked for
+  std::int64_t haltAt_ = -1;     // while halting: the frame delivery ends before
+  std::deque<std::uint8_t> history_;
+  std::int64_t historyFrames_ = 0;
+  struct Arrival {
+    Clock::time_point at;
+    std::int64_t frames;  // read by then
+  };
+  std::deque<Arrival> arrivals_;
   Operation lastOperation_;
   std::mutex queueMutex_;
   std::deque<InputBuffer*> queue_;

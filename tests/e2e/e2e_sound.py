@@ -27,6 +27,7 @@ class MonitorRecorder:
         self.device = device or (BOARD_SINK + ".monitor")
         self.env = env
         self.samples = array.array("h")
+        self.arrivals = []  # (samples by then, arrival time) of each block
         self.lock = threading.Lock()
         self.first_data = None
         self.proc = None
@@ -63,6 +64,7 @@ class MonitorRecorder:
                 if self.first_data is None or start < self.first_data:
                     self.first_data = start
                 self.samples.extend(block)
+                self.arrivals.append((len(self.samples), now))
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -75,6 +77,15 @@ class MonitorRecorder:
 
     def time_of(self, index):
         return self.first_data + index / RATE
+
+    def arrival_time_of(self, index, span=0.3):
+        """When sample `index` was recorded, from the arrival of the blocks up to `span` seconds
+        after it alone (the earliest their arrival allows): unlike time_of, a stretch the
+        stream lost earlier does not shift it."""
+        with self.lock:
+            times = [at - (end - index) / RATE for end, at in self.arrivals
+                     if index < end <= index + span * RATE]
+        return min(times) if times else self.time_of(index)
 
     def index_at(self, t):
         return max(0, int((t - self.first_data) * RATE))

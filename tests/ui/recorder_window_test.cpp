@@ -118,9 +118,12 @@ TEST_F(RecorderFixture, StartUpLaysOutTheWindowAndSelectsTheDefaultFormat) {
     }
     EXPECT_EQ(l->currentText(), QString::fromUtf8(c.selected)) << c.name;
   }
-  // The monitor runs on its own capture; nothing records yet.
+  // The monitor runs on its own capture; nothing records yet, the take's device is open ahead
+  // in the default format, halted.
   EXPECT_TRUE(app->monitor().isRunning());
-  EXPECT_EQ(inputs.openedFormats().size(), 1u);
+  ASSERT_EQ(inputs.openedFormats().size(), 2u);
+  EXPECT_EQ(inputs.openedFormats()[1].samplesPerSecond, 8000u);
+  EXPECT_FALSE(inputs.started());
   EXPECT_EQ(app->waveformInterval(), 0);
   EXPECT_EQ(app->timeInterval(), 0);
   EXPECT_FALSE(app->waveformTimer().isActive());
@@ -176,11 +179,14 @@ TEST_F(RecorderFixture, TheListsChooseTheNextTakesFormat) {
   startShown();
   choose(L::kChannelsList, 2);
   choose(L::kRateList, 44100);
+  // Each choice opens the device for the next take ahead in it; Record opens nothing more.
+  const std::size_t opened = inputs.openedFormats().size();
   click(L::kRecordButton);
-  ASSERT_EQ(inputs.openedFormats().size(), 2u);
-  EXPECT_EQ(inputs.openedFormats()[1].channels, 2);
-  EXPECT_EQ(inputs.openedFormats()[1].samplesPerSecond, 44100u);
-  EXPECT_EQ(inputs.openedFormats()[1].bitsPerSample, 16);
+  ASSERT_EQ(inputs.openedFormats().size(), opened);
+  EXPECT_EQ(inputs.openedFormats().back().channels, 2);
+  EXPECT_EQ(inputs.openedFormats().back().samplesPerSecond, 44100u);
+  EXPECT_EQ(inputs.openedFormats().back().bitsPerSample, 16);
+  EXPECT_TRUE(inputs.started());
   // A change during the take waits for the next Record.
   choose(L::kBitsList, 8);
   EXPECT_EQ(app->control().takeFormat().bitsPerSample, 16);
@@ -403,14 +409,14 @@ TEST_F(RecorderFixture, RecordingAgainAsksBeforeAnUnsavedTakeIsDropped) {
       dialog.path = dir.file("t.wav");
       click(L::kSaveButton);
     }
-    const std::size_t opened = inputs.openedFormats().size();
     click(L::kRecordButton);
     ASSERT_EQ(questions.asked.size(), c.asked ? 1u : 0u) << c.what;
     if (c.asked) {
       EXPECT_EQ(questions.asked[0].text, "录音尚未保存，确定要重新录音吗？");
       EXPECT_EQ(questions.asked[0].title, "提示：");
     }
-    EXPECT_EQ(inputs.openedFormats().size(), opened + (c.newTake ? 1 : 0)) << c.what;
+    // A new take starts with nothing to lose.
+    EXPECT_EQ(app->control().hasUnsavedFrames(), !c.newTake) << c.what;
     if (!c.newTake) {
       // The take goes on as it was: still capturing, nothing dropped.
       EXPECT_TRUE(app->control().isRecording()) << c.what;

@@ -16,6 +16,8 @@ using fakes::FakeAudioInputDevices;
 //   record pause resume stop       the control's operations
 //   feed:N                         the device captures N bytes (counting up from 0)
 //   format:C/R/B                   set format
+//   prepare                        open the device for the next take ahead
+//   gone back                      the sound server ends, or is back
 std::vector<std::uint8_t> pattern(std::size_t from, std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((from + i) * 7 + 3);
@@ -46,6 +48,10 @@ struct Script {
         counter += bytes.size();
         devices.capture(bytes);
         fed.insert(fed.end(), bytes.begin(), bytes.end());
+      } else if (word == "prepare") {
+        control.prepare();
+      } else if (word == "gone" || word == "back") {
+        devices.setServerGone(word == "gone");
       } else if (word.rfind("format:", 0) == 0) {
         int c = 0, r = 0, b = 0;
         std::sscanf(word.c_str(), "format:%d/%d/%d", &c, &r, &b);
@@ -100,6 +106,46 @@ TEST(RecordingControl, SequencesOfButtons) {
     if (std::string(c.script).find("pause feed") == std::string::npos && take.size() <= s.fed.size()) {
       EXPECT_TRUE(std::equal(take.begin(), take.end(), s.fed.begin())) << c.script;
     }
+  }
+}
+
+// A take starts on a device opened ahead of it in its format (or on the last take's, still
+// open), so the click itself opens nothing; one opened in another format or lost with its
+// server is replaced. What the device captured before the click is not in the take.
+TEST(RecordingControl, ATakeStartsOnTheDeviceOpenedAheadOfIt) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> opened;  // formats, in the order the device was opened
+    std::size_t opensAtRecord;        // of those, by the last record
+  };
+  const Case cases[] = {
+      {"record", {"1/8000/16"}, 1},
+      {"prepare feed:300 record", {"1/8000/16"}, 0},
+      {"prepare prepare record", {"1/8000/16"}, 0},
+      {"prepare format:2/44100/16 prepare record", {"1/8000/16", "2/44100/16"}, 0},
+      {"prepare format:2/44100/16 record", {"1/8000/16", "2/44100/16"}, 1},
+      {"record feed:100 stop prepare record", {"1/8000/16"}, 0},
+      {"record feed:100 stop format:1/8000/8 prepare record", {"1/8000/16", "1/8000/8"}, 0},
+      {"prepare gone back record", {"1/8000/16", "1/8000/16"}, 1},
+      {"record stop gone back prepare record", {"1/8000/16", "1/8000/16"}, 0},
+  };
+  auto text = [](const platform::PcmFormat& f) {
+    return std::to_string(f.channels) + "/" + std::to_string(f.samplesPerSecond) + "/" +
+           std::to_string(f.bitsPerSample);
+  };
+  for (const Case& c : cases) {
+    Script s;
+    const std::string script = c.script;
+    const std::size_t last = script.rfind("record");
+    s.run(script.substr(0, last));
+    const std::size_t before = s.devices.openedFormats().size();
+    s.run("record");
+    std::vector<std::string> opened;
+    for (const auto& f : s.devices.openedFormats()) opened.push_back(text(f));
+    EXPECT_EQ(opened, c.opened) << c.script;
+    EXPECT_EQ(opened.size() - before, c.opensAtRecord) << c.script;
+    s.run("feed:5000 stop");
+    EXPECT_EQ(s.control.takeBytes(), s.fed) << c.script;
   }
 }
 
