@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -93,6 +94,10 @@ bool IniFiles::writeValue(const std::string& path, const std::string& section, c
     qCInfo(lcSettings, "not stored: empty path, section or key");
     return false;
   }
+  // One write at a time (the notepad stores from a thread of its own): two at once would each
+  // replace the file with their own change only.
+  static std::mutex writing;
+  const std::lock_guard lock(writing);
   const platform::FileAccess::Contents file = files_.read(std::string(p));
   using State = platform::FileAccess::Contents::State;
   if (file.state == State::Unusable) {

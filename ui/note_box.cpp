@@ -2,7 +2,9 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,7 +85,7 @@ void NoteBox::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
 }
 
-QString NoteBox::text() const { return textBetween(0, document()->characterCount() - 1); }
+QString NoteBox::text() const { return textOf(snapshot()); }
 
 QString NoteBox::textBetween(int from, int to) const {
   QString out;
@@ -103,6 +105,10 @@ QString NoteBox::textBetween(int from, int to) const {
 int NoteBox::pieces() const { return document()->blockCount(); }
 
 void NoteBox::setText(const QString& text) {
+  adopt(documentFor(text, font(), document()->defaultTextOption()));
+}
+
+std::unique_ptr<QTextDocument> NoteBox::documentFor(const QString& text, const QFont& font, const QTextOption& option) {
   const QString lines = withLineFeeds(text);
   // The laid-out text, a paragraph per piece, and the paragraphs that continue a line.
   QString laid;
@@ -125,21 +131,82 @@ void NoteBox::setText(const QString& text) {
     ++block;
     start = end + 1;
   }
-  cutting_ = true;
-  document()->setUndoRedoEnabled(false);
-  document()->setPlainText(laid);
-  // In one edit: the layout then lays the changed paragraphs out when they are shown, not
-  // one by one now.
-  QTextCursor cursor(document());
+  // Without a layout: the box gives it its own, on its thread.
+  auto document = std::make_unique<QTextDocument>();
+  document->setDefaultFont(font);
+  document->setDefaultTextOption(option);
+  document->setUndoRedoEnabled(false);
+  document->setPlainText(laid);
+  QTextCursor cursor(document.get());
   cursor.beginEditBlock();
   for (const int number : continuing) {
-    cursor.setPosition(document()->findBlockByNumber(number).position());
+    cursor.setPosition(document->findBlockByNumber(number).position());
     cursor.setBlockFormat(continuation());
   }
   cursor.endEditBlock();
-  document()->setUndoRedoEnabled(true);
+  // Each paragraph's (empty) layout made here, so that the box only clears them.
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) b.layout();
+  document->setUndoRedoEnabled(true);
+  return document;
+}
+
+void NoteBox::holdInput() { holding_ = true; }
+
+void NoteBox::adopt(std::unique_ptr<QTextDocument> document) {
+  document->setParent(this);
+  auto* layout = new QPlainTextDocumentLayout(document.get());
+  layout->setPaintDevice(viewport());
+  document->setDocumentLayout(layout);
+  // The box's first document goes with the box's control; later ones are the box's.
+  QTextDocument* old = this->document();
+  const bool ours = old->parent() == this;
+  cutting_ = true;
+  setDocument(document.release());
+  if (ours) delete old;
+  connect(this->document(), &QTextDocument::contentsChange, this, &NoteBox::pieceChanged);
   cutting_ = false;
   moveCursor(QTextCursor::Start);
+}
+
+void NoteBox::putHeldInput() {
+  holding_ = false;
+  const std::vector<std::function<void()>> held = std::move(held_);
+  held_.clear();
+  for (const std::function<void()>& input : held) input();
+}
+
+NoteBox::Snapshot NoteBox::snapshot() const {
+  const QTextDocument* doc = document();
+  Snapshot s;
+  s.raw = doc->toRawText();
+  // The formats of continuing pieces are few: compare their numbers, not the formats.
+  std::vector<int> marks;
+  const QList<QTextFormat> formats = doc->allFormats();
+  for (int i = 0; i < formats.size(); ++i) {
+    if (formats[i].boolProperty(kContinues)) marks.push_back(i);
+  }
+  if (marks.empty()) return s;
+  for (QTextBlock b = doc->begin().next(); b.isValid(); b = b.next()) {
+    if (std::find(marks.begin(), marks.end(), b.blockFormatIndex()) != marks.end()) s.joins.push_back(b.position() - 1);
+  }
+  return s;
+}
+
+QString NoteBox::textOf(const Snapshot& snapshot) {
+  QString out;
+  out.reserve(snapshot.raw.size());
+  qsizetype from = 0;
+  for (const int join : snapshot.joins) {
+    out += QStringView(snapshot.raw).mid(from, join - from);
+    from = join + 1;
+  }
+  out += QStringView(snapshot.raw).mid(from);
+  // A paragraph's end, and a line break within a paragraph (Shift+Enter), are line breaks
+  // of the note.
+  for (QChar& c : out) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  }
+  return out;
 }
 
 // A change by the host: pieces grown too long are cut again, pieces left empty go, once the
@@ -189,6 +256,13 @@ void NoteBox::cutLongPieces(int from, int to) {
 }
 
 void NoteBox::keyPressEvent(QKeyEvent* event) {
+  if (holding_) {
+    held_.push_back([this, held = std::shared_ptr<QEvent>(event->clone())] {
+      keyPressEvent(static_cast<QKeyEvent*>(held.get()));
+    });
+    event->accept();
+    return;
+  }
   if (isReadOnly()) {
     QPlainTextEdit::keyPressEvent(event);
     return;
@@ -226,10 +300,24 @@ QMimeData* NoteBox::createMimeDataFromSelection() const {
   return data;
 }
 
+void NoteBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (holding_ && !event->commitString().isEmpty()) {
+    held_.push_back([this, text = event->commitString()] { insertLines(text); });
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
 bool NoteBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
 void NoteBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) insertLines(source->text());
+  if (!source->hasText()) return;
+  if (holding_) {
+    held_.push_back([this, text = source->text()] { insertLines(text); });
+    return;
+  }
+  insertLines(source->text());
 }
 
 // Pasted or dropped text: its lines go in as lines, each long one in pieces.

@@ -6,11 +6,21 @@
 // seconds a key). The pieces are the box's own affair: text() and what is copied, cut or
 // dragged out of the box give the lines as they were typed. The selection is hidden while the
 // box has no focus, also under a program-wide style sheet.
+//
+// A big text is built into a document away from the GUI thread (documentFor) and handed to
+// the box whole (adopt); keys typed while the box waits for it are held and go in after it.
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextOption>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QMimeData;
+class QTextDocument;
 
 namespace qelvo::ui {
 
@@ -20,7 +30,7 @@ class NoteBox : public QPlainTextEdit {
  public:
   // A piece is cut at about this many characters, at a blank where one lies near; one that
   // has grown beyond twice that by editing is cut again.
-  static constexpr int kPieceLength = 4096;
+  static constexpr int kPieceLength = 2048;
 
   explicit NoteBox(QWidget* parent = nullptr);
 
@@ -28,11 +38,33 @@ class NoteBox : public QPlainTextEdit {
   QString text() const;
   // Replaces the whole text; the undo history starts afresh.
   void setText(const QString& text);
+
+  // The box's text as its document holds it, taken quickly, to be made the text elsewhere.
+  struct Snapshot {
+    QString raw;              // the document's characters, a paragraph separator between paragraphs
+    std::vector<int> joins;   // where in `raw` a separator only ends a piece (ascending)
+  };
+  Snapshot snapshot() const;
+  // The text of a snapshot, line breaks as "\n"; on any thread.
+  static QString textOf(const Snapshot& snapshot);
+
+  // A document holding `text` as the box keeps it, in `font` and wrapped by `option`; on any
+  // thread (the document then belongs to that thread: move it before adopting it).
+  static std::unique_ptr<QTextDocument> documentFor(const QString& text, const QFont& font, const QTextOption& option);
+  // Replaces the box's document by one made by documentFor(), the cursor at its start.
+  void adopt(std::unique_ptr<QTextDocument> document);
+  // Until putHeldInput(): keys, typed text and pastes are held, not put in.
+  void holdInput();
+  bool holdsInput() const { return holding_; }
+  bool hasHeldInput() const { return !held_.empty(); }
+  // What was held goes in, in the order it came.
+  void putHeldInput();
   // How many paragraphs the box holds for the text (for tests and the bench).
   int pieces() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
@@ -47,6 +79,8 @@ class NoteBox : public QPlainTextEdit {
   void hideSelection(bool hidden);
 
   bool cutting_ = false;
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;
 };
 
 }  // namespace qelvo::ui

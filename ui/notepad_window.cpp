@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "ui/board_look.h"
@@ -81,6 +82,13 @@ void NotepadWindow::setText(const QString& text) {
   settingText_ = true;
   noteBox_->setText(text);
   settingText_ = false;
+}
+
+void NotepadWindow::adoptDocument(std::unique_ptr<QTextDocument> document) {
+  settingText_ = true;
+  noteBox_->adopt(std::move(document));
+  settingText_ = false;
+  noteBox_->putHeldInput();
 }
 
 void NotepadWindow::setOpacity(int alpha) { setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0); }

@@ -1,14 +1,19 @@
 // The notepad with big notes, in the test desktop: for a stored note of 64 KB, 1 MB and 10 MB,
 // written as one line or as lines of 64 characters,
 //
-//   open      记事本1's work: the note read from 配置.ini, the window shown and its text painted
+//   open      from 记事本1's call until the window has painted (at once, empty while the note
+//             is read and built away from the window)
+//   filled    from 记事本1's call until the window has painted the whole note (no limit: the
+//             window answers meanwhile)
+//   hold      the longest the window's event loop was held from 记事本1's call until filled
 //   key       a key typed at the end of the note (XTEST, dated here before it leaves) until the
 //             box has painted it
 //   stall     the longest the window's event loop was held while the autosave after that key
 //             stored the note
 //
-// each beside its floor: a bare QPlainTextEdit given the same characters in lines of 64 (the
-// toolkit's quick case), with the ratio. Limit: 0.2 s for each of the board's figures.
+// open, filled and key beside their floor: a bare QPlainTextEdit given the same characters in
+// lines of 64 (the toolkit's quick case) on the GUI thread, with the ratio. Limit: 0.2 s for
+// the board's open, hold, key and stall.
 //
 //   tests/desktop-session build/bench/bench_notepad [rounds]
 #include <stdlib.h>
@@ -96,7 +101,7 @@ class Keyboard {
 };
 
 struct Figures {
-  std::vector<double> open, key, stall;
+  std::vector<double> open, filled, hold, key, stall;
 };
 
 double median(std::vector<double> v) {
@@ -130,25 +135,37 @@ double keyAtEnd(QPlainTextEdit* box, Keyboard& keyboard, PaintClock& clock) {
   return clock.painted() - sent;
 }
 
-// The longest gap between the ticks of a 5 ms timer over `seconds`.
+// The longest gap between the ticks of a 5 ms timer, from its start (the work that holds the
+// event loop may come right after it) until longest() is asked.
+class StallClock {
+ public:
+  StallClock() : last_(now()) {
+    QObject::connect(&tick_, &QTimer::timeout, [this] {
+      const double t = now();
+      longest_ = std::max(longest_, t - last_);
+      last_ = t;
+    });
+    tick_.start(5);
+  }
+  double longest() const { return std::max(longest_, now() - last_); }
+
+ private:
+  QTimer tick_;
+  double last_, longest_ = 0;
+};
+
 double longestStall(double seconds) {
-  double last = now(), longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const double t = now();
-    longest = std::max(longest, t - last);
-    last = t;
-  });
-  tick.start(5);
+  StallClock stalls;
   waitFor([] { return false; }, seconds);
-  return longest;
+  return stalls.longest();
 }
 
 QString noteText(std::size_t bytes, bool oneLine) {
   QString text;
   const QString unit = QString::fromUtf8("今晚主持词嘉宾名单 words and names ");
-  while (static_cast<std::size_t>(text.toUtf8().size()) < bytes / 2) text += unit;
-  text += text;
+  const std::size_t unitBytes = static_cast<std::size_t>(unit.toUtf8().size());
+  text.reserve(static_cast<qsizetype>(bytes / unitBytes * unit.size() + unit.size()));
+  for (std::size_t made = 0; made < bytes; made += unitBytes) text += unit;
   if (!oneLine) {
     for (qsizetype i = 64; i < text.size(); i += 65) text[i] = QLatin1Char('\n');
   }
@@ -165,11 +182,19 @@ void runBoard(const std::string& path, const QString& text, int rounds, Keyboard
                                 qelvo::tools::storedNote(text.toStdString()));
     qelvo::tools::Notepad notepad(store, placement, messages);
     const double start = now();
+    StallClock stalls;
     notepad.open();
     qelvo::ui::NotepadWindow* window = notepad.window();
     PaintClock clock(window->noteBox()->viewport());
     if (!waitFor([&] { return clock.painted() > 0; }, 300)) fail("the notepad never painted");
     f.open.push_back(clock.painted() - start);
+    if (notepad.loading()) {
+      if (!waitFor([&] { return !notepad.loading(); }, 300)) fail("the note never came");
+      clock.arm();
+      if (!waitFor([&] { return clock.painted() > 0; }, 300)) fail("the note was never painted");
+    }
+    f.filled.push_back(clock.painted() - start);
+    f.hold.push_back(stalls.longest());
     if (window->text() != text)
       fail("the notepad opened another text: " + std::to_string(window->text().size()) + " of " +
            std::to_string(text.size()));
@@ -190,15 +215,17 @@ void runFloor(const QString& text, int rounds, Keyboard& keyboard, Figures& f) {
     box.show();
     if (!waitFor([&] { return clock.painted() > 0; }, 300)) fail("the floor never painted");
     f.open.push_back(clock.painted() - start);
+    f.filled.push_back(clock.painted() - start);
     f.key.push_back(keyAtEnd(&box, keyboard, clock));
   }
 }
 
-void print(const char* what, const char* figure, const std::vector<double>& board, const std::vector<double>& floor) {
+void print(const char* what, const char* figure, const std::vector<double>& board, const std::vector<double>& floor,
+           bool limited = true) {
   const double b = median(board), fl = median(floor);
   std::printf("%-22s %-6s n=%-3zu median %8.3f s  worst %8.3f s   floor median %8.3f s  ratio %6.2f   %s\n", what,
               figure, board.size(), b, worst(board), fl, fl > 0 ? b / fl : 0.0,
-              worst(board) <= kLimit ? "within 0.2 s" : "OVER 0.2 s");
+              !limited ? "(no limit)" : worst(board) <= kLimit ? "within 0.2 s" : "OVER 0.2 s");
 }
 
 }  // namespace
@@ -210,7 +237,7 @@ int main(int argc, char** argv) {
   if (::mkdtemp(folder.data()) == nullptr) fail("no temporary folder");
   const std::string path = folder + "/配置.ini";
   Keyboard keyboard;
-  std::printf("rounds per size: %d (open, key and autosave stall once a round)\n", rounds);
+  std::printf("rounds per size: %d (each figure once a round)\n", rounds);
   const struct {
     const char* name;
     std::size_t bytes;
@@ -223,6 +250,8 @@ int main(int argc, char** argv) {
       runFloor(text, rounds, keyboard, floor);
       const std::string what = std::string(size.name) + (oneLine ? " one line" : " lines of 64");
       print(what.c_str(), "open", board.open, floor.open);
+      print(what.c_str(), "filled", board.filled, floor.filled, false);
+      print(what.c_str(), "hold", board.hold, {});
       print(what.c_str(), "key", board.key, floor.key);
       print(what.c_str(), "stall", board.stall, {});
       std::fflush(stdout);

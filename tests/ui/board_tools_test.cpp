@@ -48,6 +48,7 @@ class BoardToolsTest : public ::testing::Test, protected BoardFakes {
     if (window) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !board->notepad().loading(); }, 5000)) << "the note never came";
     return window;
   }
   std::string stored() const { return fileBytes(settingsPath()); }

@@ -18,12 +18,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/linux/gb18030_text.h"
 #include "platform/qt/qt_window_placement.h"
 #include "settings/settings_store.h"
+#include "tests/fakes/held_note_work.h"
 #include "tests/fakes/memory_settings.h"
 #include "tests/fakes/recording_message_box.h"
 #include "tests/unit/file_helpers.h"
@@ -66,6 +68,18 @@ void type(ui::NotepadWindow& window, const QString& text) {
   }
 }
 
+// Opens the notepad and waits until its note is in the window.
+ui::NotepadWindow* openAndLoad(tools::Notepad& notepad) {
+  notepad.open();
+  ui::NotepadWindow* window = notepad.window();
+  EXPECT_NE(window, nullptr);
+  if (window) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !notepad.loading(); }, 5000)) << "the note never came";
+  return window;
+}
+
 // Closes by the close box and lets the window go.
 void closeByCloseBox(ui::NotepadWindow* window) {
   QPointer<ui::NotepadWindow> watched(window);
@@ -77,20 +91,13 @@ void closeByCloseBox(ui::NotepadWindow* window) {
 
 class NotepadTest : public ::testing::Test {
  protected:
-  ui::NotepadWindow* open() {
-    notepad.open();
-    ui::NotepadWindow* window = notepad.window();
-    EXPECT_NE(window, nullptr);
-    if (window) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    return window;
-  }
+  ui::NotepadWindow* open() { return openAndLoad(notepad); }
 
   platform::QtWindowPlacement placement;
   fakes::MemorySettings store;
   fakes::RecordingMessageBox messages;
-  tools::Notepad notepad{store, placement, messages};
+  fakes::HeldNoteWork* work = new fakes::HeldNoteWork;  // the notepad's
+  tools::Notepad notepad{store, placement, messages, std::unique_ptr<tools::NoteWorker>(work)};
 };
 
 TEST_F(NotepadTest, OpeningTwiceKeepsOneWindowAndItsUnsavedText) {
@@ -129,7 +136,7 @@ TEST_F(NotepadTest, ANoteOfOneLongLineOpensWholeInShortParagraphs) {
   int longest = 0;
   for (QTextBlock b = window->noteBox()->document()->begin(); b.isValid(); b = b.next())
     longest = std::max(longest, b.length() - 1);
-  EXPECT_LE(longest, 8192);
+  EXPECT_LE(longest, 2 * ui::NoteBox::kPieceLength);
   window->noteBox()->moveCursor(QTextCursor::End);
   type(*window, QStringLiteral("末"));
   notepad.saveNow();
@@ -201,14 +208,13 @@ class NotepadFileTest : public ::testing::Test {
 };
 
 TEST_F(NotepadFileTest, CloseStoresOneLineAndAnEmptyLineAfterItThenReopenReloadsTheFile) {
-  notepad.open();
-  ui::NotepadWindow* window = notepad.window();
+  ui::NotepadWindow* window = openAndLoad(notepad);
   ASSERT_NE(window, nullptr);
   type(*window, QStringLiteral("欢迎各位\n今晚主持\n\"第三行\""));
   closeByCloseBox(window);
   EXPECT_EQ(fileBytes(path()), gb("[记事本]\r\n内容=欢迎各位（#换行符）今晚主持（#换行符）\"第三行\"\r\n\r\n"));
 
-  notepad.open();
+  openAndLoad(notepad);
   ASSERT_NE(notepad.window(), nullptr);
   EXPECT_NE(notepad.window(), window);
   EXPECT_EQ(notepad.window()->text(), QStringLiteral("欢迎各位\n今晚主持\n\"第三行\""));
@@ -216,7 +222,7 @@ TEST_F(NotepadFileTest, CloseStoresOneLineAndAnEmptyLineAfterItThenReopenReloads
 
   // What the next opening shows is what the file holds now.
   writeBytes(path(), gb("[记事本]\r\n内容=手改（#换行符）的\r\n\r\n"));
-  notepad.open();
+  openAndLoad(notepad);
   ASSERT_NE(notepad.window(), nullptr);
   EXPECT_EQ(notepad.window()->text(), QStringLiteral("手改\n的"));
 }
@@ -226,14 +232,14 @@ TEST_F(NotepadFileTest, ALongNoteSurvivesWhole) {
   for (int i = 0; i < 1000; ++i) {  // about 60 KB in the file
     note += QStringLiteral("第%1行：主持词，嘉宾名单 \"引号\" 'single' （#换行符） tab\there\n").arg(i);
   }
-  notepad.open();
+  openAndLoad(notepad);
   ASSERT_NE(notepad.window(), nullptr);
   notepad.window()->setText(note);
   closeByCloseBox(notepad.window());
   // The typed placeholder comes back as a line break; everything else as it was.
   QString expected = note;
   expected.replace(QStringLiteral("（#换行符）"), QStringLiteral("\n"));
-  notepad.open();
+  openAndLoad(notepad);
   ASSERT_NE(notepad.window(), nullptr);
   EXPECT_EQ(notepad.window()->text().size(), expected.size());
   EXPECT_TRUE(notepad.window()->text() == expected);
@@ -243,14 +249,16 @@ TEST_F(NotepadFileTest, ALongNoteSurvivesWhole) {
   EXPECT_TRUE(bytes.ends_with("\r\n\r\n"));
 }
 
-// Messages of the qelvo.tools category while it lives (switched on).
+// Messages of the qelvo.tools category while it lives (switched on), from any thread.
 class ToolsLog {
  public:
   ToolsLog() {
     QLoggingCategory::setFilterRules(QStringLiteral("qelvo.tools=true"));
-    lines_ = &lines;
+    lines_ = &held_;
     previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-      if (context.category && std::string(context.category) == "qelvo.tools") lines_->push_back(text.toStdString());
+      if (!context.category || std::string(context.category) != "qelvo.tools") return;
+      const std::lock_guard lock(mutex_);
+      lines_->push_back(text.toStdString());
     });
   }
   ~ToolsLog() {
@@ -258,9 +266,14 @@ class ToolsLog {
     QLoggingCategory::setFilterRules(QString());
     lines_ = nullptr;
   }
-  std::vector<std::string> lines;
+  std::vector<std::string> lines() const {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
 
  private:
+  std::vector<std::string> held_;
+  static inline std::mutex mutex_;
   static inline std::vector<std::string>* lines_ = nullptr;
   QtMessageHandler previous_;
 };
@@ -284,13 +297,12 @@ TEST(NotepadUnstored, ANoteThatCannotBeStoredStaysOpenWithAWarning) {
     platform::QtWindowPlacement placement;
     tools::Notepad notepad{file, placement, messages};
     ToolsLog log;
-    notepad.open();
-    QPointer<ui::NotepadWindow> window = notepad.window();
+    QPointer<ui::NotepadWindow> window = openAndLoad(notepad);
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(window->text(), old);
     window->noteBox()->moveCursor(QTextCursor::End);
     type(*window, QStringLiteral("今晚的嘉宾"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.empty(); }, tools::Notepad::kSaveDelayMs + 1500))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines().empty(); }, tools::Notepad::kSaveDelayMs + 1500))
         << "the autosave's failure is logged";
     EXPECT_TRUE(messages.messages.empty()) << "the autosave fails silently";
 
