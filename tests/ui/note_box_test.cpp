@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace qelvo::testing {
 namespace {
@@ -166,6 +170,52 @@ TEST_F(NoteBoxTest, TypingAndPastingKeepParagraphsShortAndCopyGivesTheLine) {
   box.undo();
   settle();
   EXPECT_TRUE(box.text() == line);
+}
+
+// A big text is built into a document on another thread and adopted whole; what the host
+// typed or pasted while the box waited for it goes in afterwards, in order, at its start.
+TEST_F(NoteBoxTest, ADocumentBuiltElsewhereIsAdoptedWholeThenTheHeldInputGoesIn) {
+  const QString text = repeated(QStringLiteral("主持词 嘉宾名单，words "), 30000) + QStringLiteral("\n短行\n") +
+                       repeated(QStringLiteral("x"), 5 * NoteBox::kPieceLength);
+  box.holdInput();
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("先"));
+  QApplication::sendEvent(&box, &typed);
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("打的"));
+  QApplication::sendEvent(&box, &composed);
+  QApplication::clipboard()->setText(QStringLiteral("贴\n入"));
+  box.paste();
+  QTest::keyClick(&box, Qt::Key_Return);
+  EXPECT_EQ(box.text(), QString()) << "nothing goes in while the box waits";
+  EXPECT_TRUE(box.hasHeldInput());
+
+  std::unique_ptr<QTextDocument> document;
+  std::thread builder([&] {
+    document = NoteBox::documentFor(text, box.font(), box.document()->defaultTextOption());
+    document->moveToThread(nullptr);
+  });
+  builder.join();
+  document->moveToThread(box.thread());
+  box.adopt(std::move(document));
+  EXPECT_TRUE(box.text() == text);
+  expectShortParagraphs();
+  EXPECT_FALSE(box.document()->isUndoAvailable());
+  box.putHeldInput();
+  settle();
+  EXPECT_FALSE(box.holdsInput());
+  const QString typedFirst = QStringLiteral("先打的贴\n入\n");
+  EXPECT_TRUE(box.text() == typedFirst + text);
+  // A snapshot, turned into text elsewhere, is the text.
+  const NoteBox::Snapshot snapshot = box.snapshot();
+  QString fromSnapshot;
+  std::thread([&] { fromSnapshot = NoteBox::textOf(snapshot); }).join();
+  EXPECT_TRUE(fromSnapshot == typedFirst + text);
+
+  // Typing goes on where the held input ended.
+  QKeyEvent more(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("后"));
+  QApplication::sendEvent(&box, &more);
+  EXPECT_TRUE(box.text() == typedFirst + QStringLiteral("后") + text);
+  expectShortParagraphs();
 }
 
 }  // namespace

@@ -143,6 +143,94 @@ TEST_F(NotepadTest, ANoteOfOneLongLineOpensWholeInShortParagraphs) {
   EXPECT_EQ(noteIn(store), line + "末\r\n");
 }
 
+// The note is read and built by the worker: the window is there before it, and what the
+// host types meanwhile goes in after it, at its start (where the cursor of a loaded note is).
+TEST_F(NotepadTest, TheWindowShowsBeforeItsNoteAndKeepsWhatIsTypedMeanwhile) {
+  store.values[{"记事本", "内容"}] = "第一行（#换行符）第二行";
+  work->hold = true;
+  notepad.open();
+  ui::NotepadWindow* window = notepad.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(store.reads, 0) << "read by the worker, not by the window";
+  EXPECT_TRUE(notepad.loading());
+  type(*window, QStringLiteral("开场\n"));
+  EXPECT_EQ(window->text(), QString());
+
+  work->run();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !notepad.loading(); }, 2000));
+  EXPECT_EQ(store.reads, 1);
+  EXPECT_EQ(window->text(), QStringLiteral("开场\n第一行\n第二行"));
+  // What was typed is an edit: the autosave stores it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !work->waiting.empty(); }, tools::Notepad::kSaveDelayMs + 1000));
+  work->run();
+  EXPECT_EQ(noteIn(store), "开场（#换行符）第一行（#换行符）第二行\r\n");
+}
+
+// Closed, or the session ending, before the note is in the window: the stored note stays
+// when nothing was typed, and gets what was typed when something was.
+TEST(NotepadWhileLoading, ClosingOrEndingLosesNeitherTheNoteNorWhatWasTyped) {
+  const struct {
+    const char* what;
+    bool typeFirst, closeBox;
+    std::string stored;
+    std::size_t writes;
+  } cases[] = {
+      {"close box, nothing typed", false, true, "旧的笔记", 0},
+      {"close box, typed", true, true, "新旧的笔记\r\n", 1},
+      {"session end, nothing typed", false, false, "旧的笔记", 0},
+      {"session end, typed", true, false, "新旧的笔记\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::QtWindowPlacement placement;
+    fakes::MemorySettings store;
+    store.values[{"记事本", "内容"}] = "旧的笔记";
+    fakes::RecordingMessageBox messages;
+    auto* work = new fakes::HeldNoteWork;
+    work->hold = true;
+    tools::Notepad notepad{store, placement, messages, std::unique_ptr<tools::NoteWorker>(work)};
+    notepad.open();
+    ASSERT_NE(notepad.window(), nullptr);
+    if (c.typeFirst) type(*notepad.window(), QStringLiteral("新"));
+    if (c.closeBox) {
+      closeByCloseBox(notepad.window());
+    } else {
+      notepad.saveNow();
+    }
+    EXPECT_EQ(noteIn(store), c.stored);
+    EXPECT_EQ(store.writes.size(), c.writes);
+    EXPECT_TRUE(messages.messages.empty());
+    if (!c.closeBox) {
+      // The window gets its note, with what was typed.
+      work->run();
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(notepad.loading());
+      EXPECT_EQ(notepad.window()->text(), QString::fromStdString(c.typeFirst ? "新旧的笔记" : "旧的笔记"));
+    }
+  }
+}
+
+// The autosave hands a snapshot of the text to the worker and the window goes on at once;
+// a close stores after the autosave still on the way, so the newest text is what stays.
+TEST_F(NotepadTest, TheAutosaveStoresASnapshotAwayFromTheWindow) {
+  ui::NotepadWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  work->hold = true;
+  type(*window, QStringLiteral("甲"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !work->waiting.empty(); }, tools::Notepad::kSaveDelayMs + 1000));
+  EXPECT_TRUE(store.writes.empty()) << "stored by the worker";
+  type(*window, QStringLiteral("乙"));
+  work->run();
+  EXPECT_EQ(noteIn(store), "甲\r\n") << "the text when the autosave came";
+  type(*window, QStringLiteral("丙"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !work->waiting.empty(); }, tools::Notepad::kSaveDelayMs + 1000));
+  closeByCloseBox(window);
+  ASSERT_EQ(store.writes.size(), 3u);
+  EXPECT_EQ(store.writes[1].value, "甲乙丙\r\n");
+  EXPECT_EQ(noteIn(store), "甲乙丙\r\n");
+}
+
 TEST_F(NotepadTest, NothingStoredOpensEmpty) {
   ui::NotepadWindow* window = open();
   ASSERT_NE(window, nullptr);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,26 @@ TEST(SettingsFile, ValuesComeBackWholeAndUnaltered) {
   // Stored with one extra pair of quotation marks, the line break outside them.
   writeValue(path, "记事本", "内容", "\"引号\"\r\n");
   EXPECT_EQ(fileBytes(path), platform::Gb18030Text().fromUtf8("[记事本]\r\n内容=\"\"引号\"\"\r\n\r\n"));
+}
+
+// Two threads storing their own keys at once (the notepad stores from a thread of its own):
+// neither write undoes the other's.
+TEST(SettingsFile, WritesFromTwoThreadsAtOnceKeepEachOthersValues) {
+  TempDir dir;
+  const std::string path = dir.file("配置.ini");
+  std::string note;
+  while (note.size() < 200000) note += "记事（#换行符）";
+  auto writes = [&](const char* section, const std::string& base) {
+    for (int i = 0; i < 20; ++i) {
+      if (!writeValue(path, section, "值", base + std::to_string(i))) ADD_FAILURE() << section << " " << i;
+    }
+  };
+  std::thread notepad(writes, "记事本", note);
+  std::thread board(writes, "音量", std::string("v"));
+  notepad.join();
+  board.join();
+  EXPECT_EQ(readValue(path, "记事本", "值"), note + "19");
+  EXPECT_EQ(readValue(path, "音量", "值"), "v19");
 }
 
 TEST(SettingsFile, WriteKeepsPermissionsAndSymbolicLinks) {
