@@ -69,7 +69,8 @@ void Notepad::loadNote(ui::NotepadWindow& window) {
       const std::lock_guard lock(loading->mutex);
       loading->document = std::move(document);
     }
-    QMetaObject::invokeMethod(this, [this, loading] { finishLoading(loading); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, loading] { finishLoading(loading); }, Qt::QueuedConnection);
   });
 }
 

@@ -76,8 +76,8 @@ class Notepad : public QObject, public ui::NotepadHandlers {
   QPointer<ui::NotepadWindow> window_;
   QTimer saveTimer_;
   std::optional<QString> toldUnstored_;  // the text the host was told could not be stored
-  std::shared_ptr<Loading> loading_;      // the open window's note, until it is in the window
-  std::unique_ptr<NoteWorker> worker_;    // last: it goes first, with what it still has to do
+  std::shared_ptr<Loading> loading_;     // the open window's note, until it is in the window
+  std::unique_ptr<NoteWorker> worker_;   // last: it goes first, with what it still has to do
 };
 
 }  // namespace qelvo::tools

@@ -104,9 +104,7 @@ QString NoteBox::textBetween(int from, int to) const {
 
 int NoteBox::pieces() const { return document()->blockCount(); }
 
-void NoteBox::setText(const QString& text) {
-  adopt(documentFor(text, font(), document()->defaultTextOption()));
-}
+void NoteBox::setText(const QString& text) { adopt(documentFor(text, font(), document()->defaultTextOption())); }
 
 std::unique_ptr<QTextDocument> NoteBox::documentFor(const QString& text, const QFont& font, const QTextOption& option) {
   const QString lines = withLineFeeds(text);
@@ -257,9 +255,8 @@ void NoteBox::cutLongPieces(int from, int to) {
 
 void NoteBox::keyPressEvent(QKeyEvent* event) {
   if (holding_) {
-    held_.push_back([this, held = std::shared_ptr<QEvent>(event->clone())] {
-      keyPressEvent(static_cast<QKeyEvent*>(held.get()));
-    });
+    held_.push_back(
+        [this, held = std::shared_ptr<QEvent>(event->clone())] { keyPressEvent(static_cast<QKeyEvent*>(held.get())); });
     event->accept();
     return;
   }

@@ -41,8 +41,8 @@ class NoteBox : public QPlainTextEdit {
 
   // The box's text as its document holds it, taken quickly, to be made the text elsewhere.
   struct Snapshot {
-    QString raw;              // the document's characters, a paragraph separator between paragraphs
-    std::vector<int> joins;   // where in `raw` a separator only ends a piece (ascending)
+    QString raw;             // the document's characters, a paragraph separator between paragraphs
+    std::vector<int> joins;  // where in `raw` a separator only ends a piece (ascending)
   };
   Snapshot snapshot() const;
   // The text of a snapshot, line breaks as "\n"; on any thread.

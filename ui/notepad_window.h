@@ -35,12 +35,12 @@ class NotepadWindow : public QWidget {
   // Raises the about-to-be-destroyed event unless the close box has stored the text.
   ~NotepadWindow() override;
 
-  QString text() const;                // the text of 编辑框1, line breaks as "\n"
-  void setText(const QString& text);   // the whole text; does not count as an edit
+  QString text() const;               // the text of 编辑框1, line breaks as "\n"
+  void setText(const QString& text);  // the whole text; does not count as an edit
   // The note's document, made by NoteBox::documentFor(), replaces the box's (not an edit); what
   // the host typed while the box held its input goes in after it (edits).
   void adoptDocument(std::unique_ptr<QTextDocument> document);
-  void setOpacity(int alpha);          // constant alpha of the whole window, 0 … 255
+  void setOpacity(int alpha);  // constant alpha of the whole window, 0 … 255
   NoteBox* noteBox() const { return noteBox_; }
 
   // Raises the created event (编辑框1 exists).

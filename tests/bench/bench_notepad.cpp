@@ -225,7 +225,9 @@ void print(const char* what, const char* figure, const std::vector<double>& boar
   const double b = median(board), fl = median(floor);
   std::printf("%-22s %-6s n=%-3zu median %8.3f s  worst %8.3f s   floor median %8.3f s  ratio %6.2f   %s\n", what,
               figure, board.size(), b, worst(board), fl, fl > 0 ? b / fl : 0.0,
-              !limited ? "(no limit)" : worst(board) <= kLimit ? "within 0.2 s" : "OVER 0.2 s");
+              !limited                 ? "(no limit)"
+              : worst(board) <= kLimit ? "within 0.2 s"
+                                       : "OVER 0.2 s");
 }
 
 }  // namespace
