@@ -94,36 +94,66 @@ void Notepad::waitForNote() {
   finishLoading(loading_);
 }
 
+bool Notepad::storeText(const QString& text) {
+  if (settings_.set(settings::keys::kNote, storedNote(text.toStdString()))) return true;
+  qCInfo(lcTools, "记事本: the note could not be stored in the settings file");
+  return false;
+}
+
 bool Notepad::store(ui::NotepadWindow& window) {
   saveTimer_.stop();
   if (loading_ && !window.noteBox()->hasHeldInput()) return true;  // the stored note is the window's
   waitForNote();
-  worker_->finish();  // an autosave on the way stores an older text
-  if (settings_.set(settings::keys::kNote, storedNote(window.text().toStdString()))) return true;
-  qCInfo(lcTools, "记事本: the note could not be stored in the settings file");
-  return false;
+  worker_->finish();                 // a store on the way has an older text
+  window.noteBox()->putHeldInput();  // typed after the close box
+  return storeText(window.text());
 }
 
 // The autosave: a snapshot of the text is stored by the worker; a failure is only logged.
 void Notepad::storeInBackground(ui::NotepadWindow& window) {
   saveTimer_.stop();
   if (loading_) return;  // nothing typed has gone in yet
-  worker_->post([this, snapshot = window.noteBox()->snapshot()] {
-    if (!settings_.set(settings::keys::kNote, storedNote(ui::NoteBox::textOf(snapshot).toStdString())))
-      qCInfo(lcTools, "记事本: the note could not be stored in the settings file");
-  });
+  worker_->post([this, snapshot = window.noteBox()->snapshot()] { storeText(ui::NoteBox::textOf(snapshot)); });
 }
 
+// The close box: the worker stores a snapshot while the window stays, holding what is typed
+// meanwhile; then the window goes, or stays with a warning (closeStored).
 bool Notepad::storeBeforeClosing(ui::NotepadWindow& window) {
-  if (store(window)) return true;
-  const QString text = window.text();
-  if (toldUnstored_ == text) {
-    qCInfo(lcTools, "记事本: closed again after the warning; the note was not stored");
-    return true;
+  saveTimer_.stop();
+  if (closing_) return false;                                      // already on the way
+  if (loading_ && !window.noteBox()->hasHeldInput()) return true;  // nothing typed: the stored note stays
+  waitForNote();
+  window.noteBox()->holdInput();
+  closing_ = true;
+  worker_->post([this, snapshot = window.noteBox()->snapshot()] {
+    const QString text = ui::NoteBox::textOf(snapshot);
+    const bool stored = storeText(text);
+    QMetaObject::invokeMethod(
+        this, [this, stored, text] { closeStored(stored, text); }, Qt::QueuedConnection);
+  });
+  return false;
+}
+
+void Notepad::closeStored(bool stored, const QString& text) {
+  closing_ = false;
+  if (!window_) return;
+  ui::NoteBox& box = *window_->noteBox();
+  if (!box.hasHeldInput()) {
+    if (stored) {
+      window_->closeStored();
+      return;
+    }
+    if (toldUnstored_ == text) {
+      qCInfo(lcTools, "记事本: closed again after the warning; the note was not stored");
+      window_->closeStored();
+      return;
+    }
   }
+  // Typed on after the close box: the window stays with it.
+  box.putHeldInput();
+  if (stored) return;
   toldUnstored_ = text;
   messages_.show(kNoteNotStoredText, kNoteNotStoredTitle);
-  return false;
 }
 
 void Notepad::saveNote(ui::NotepadWindow& window) { store(window); }

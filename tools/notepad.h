@@ -53,8 +53,9 @@ class Notepad : public QObject, public ui::NotepadHandlers {
   bool loading() const { return loading_ != nullptr; }
 
   void loadNote(ui::NotepadWindow& window) override;
-  // Stores the text. When that fails, the host is told and the window stays open; a second
-  // close of the same text, after the host was told, closes it all the same.
+  // Stores the text, away from the window, which then goes. When that fails, the host is told
+  // and the window stays open; a second close of the same text, after the host was told,
+  // closes it all the same. What is typed meanwhile keeps the window open.
   bool storeBeforeClosing(ui::NotepadWindow& window) override;
   void saveNote(ui::NotepadWindow& window) override;
 
@@ -65,8 +66,10 @@ class Notepad : public QObject, public ui::NotepadHandlers {
     std::unique_ptr<QTextDocument> document;  // once built
   };
 
+  bool storeText(const QString& text);  // logs a failure
   bool store(ui::NotepadWindow& window);
   void storeInBackground(ui::NotepadWindow& window);
+  void closeStored(bool stored, const QString& text);
   void finishLoading(const std::shared_ptr<Loading>& loading);
   void waitForNote();
 
@@ -77,6 +80,7 @@ class Notepad : public QObject, public ui::NotepadHandlers {
   QTimer saveTimer_;
   std::optional<QString> toldUnstored_;  // the text the host was told could not be stored
   std::shared_ptr<Loading> loading_;     // the open window's note, until it is in the window
+  bool closing_ = false;                 // the close box's store is on the way
   std::unique_ptr<NoteWorker> worker_;   // last: it goes first, with what it still has to do
 };
 

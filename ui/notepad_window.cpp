@@ -112,6 +112,11 @@ void NotepadWindow::bringToFront() {
   activateWindow();
 }
 
+void NotepadWindow::closeStored() {
+  destroying_ = true;
+  close();
+}
+
 void NotepadWindow::closeEvent(QCloseEvent* event) {
   if (!destroying_ && !raiseEvent(notepad_layout::WindowEvent::CloseRequested)) {
     event->ignore();

@@ -20,7 +20,8 @@ class NotepadHandlers {
  public:
   virtual ~NotepadHandlers() = default;
   virtual void loadNote(NotepadWindow& window) = 0;  // created: translucency and the saved note
-  // The close box: stores the text; false keeps the window open (the text was not stored).
+  // The close box: stores the text; true closes the window now, false keeps it open (not
+  // stored, or until the handler calls closeStored()).
   virtual bool storeBeforeClosing(NotepadWindow& window) = 0;
   virtual void saveNote(NotepadWindow& window) = 0;  // about to be destroyed: store the text
 };
@@ -49,6 +50,8 @@ class NotepadWindow : public QWidget {
   void showCentred();
   // Restores a minimised window, otherwise brings it to the front.
   void bringToFront();
+  // Closes the window whose text the close box has had stored, without storing it again.
+  void closeStored();
 
  signals:
   void edited();  // the host changed the text

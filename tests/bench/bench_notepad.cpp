@@ -10,10 +10,12 @@
 //             box has painted it
 //   stall     the longest the window's event loop was held while the autosave after that key
 //             stored the note
+//   close     the longest the event loop was held from the close box until the window had
+//             gone, its note stored
 //
 // open, filled and key beside their floor: a bare QPlainTextEdit given the same characters in
 // lines of 64 (the toolkit's quick case) on the GUI thread, with the ratio. Limit: 0.2 s for
-// the board's open, hold, key and stall.
+// the board's open, hold, key, stall and close.
 //
 //   tests/desktop-session build/bench/bench_notepad [rounds]
 #include <stdlib.h>
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -101,7 +104,7 @@ class Keyboard {
 };
 
 struct Figures {
-  std::vector<double> open, filled, hold, key, stall;
+  std::vector<double> open, filled, hold, key, stall, close;
 };
 
 double median(std::vector<double> v) {
@@ -200,6 +203,17 @@ void runBoard(const std::string& path, const QString& text, int rounds, Keyboard
            std::to_string(text.size()));
     f.key.push_back(keyAtEnd(window->noteBox(), keyboard, clock));
     f.stall.push_back(longestStall(qelvo::tools::Notepad::kSaveDelayMs / 1000.0 + 0.6));
+    QPointer<qelvo::ui::NotepadWindow> closing = window;
+    StallClock closeStalls;
+    window->close();
+    if (!waitFor(
+            [&] {
+              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+              return closing.isNull();
+            },
+            60))
+      fail("the notepad never closed");
+    f.close.push_back(closeStalls.longest());
   }
 }
 
@@ -256,6 +270,7 @@ int main(int argc, char** argv) {
       print(what.c_str(), "hold", board.hold, {});
       print(what.c_str(), "key", board.key, floor.key);
       print(what.c_str(), "stall", board.stall, {});
+      print(what.c_str(), "close", board.close, {});
       std::fflush(stdout);
     }
   }

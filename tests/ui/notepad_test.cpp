@@ -80,13 +80,17 @@ ui::NotepadWindow* openAndLoad(tools::Notepad& notepad) {
   return window;
 }
 
-// Closes by the close box and lets the window go.
+// Closes by the close box and lets the window go once its text is stored.
 void closeByCloseBox(ui::NotepadWindow* window) {
   QPointer<ui::NotepadWindow> watched(window);
   window->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(watched.isNull()) << "a closed notepad is destroyed";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return watched.isNull();
+      },
+      5000))
+      << "a closed notepad is destroyed";
 }
 
 class NotepadTest : public ::testing::Test {
@@ -194,6 +198,7 @@ TEST(NotepadWhileLoading, ClosingOrEndingLosesNeitherTheNoteNorWhatWasTyped) {
     ASSERT_NE(notepad.window(), nullptr);
     if (c.typeFirst) type(*notepad.window(), QStringLiteral("新"));
     if (c.closeBox) {
+      work->hold = false;
       closeByCloseBox(notepad.window());
     } else {
       notepad.saveNow();
@@ -225,10 +230,48 @@ TEST_F(NotepadTest, TheAutosaveStoresASnapshotAwayFromTheWindow) {
   EXPECT_EQ(noteIn(store), "甲\r\n") << "the text when the autosave came";
   type(*window, QStringLiteral("丙"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !work->waiting.empty(); }, tools::Notepad::kSaveDelayMs + 1000));
+  work->hold = false;
   closeByCloseBox(window);
   ASSERT_EQ(store.writes.size(), 3u);
   EXPECT_EQ(store.writes[1].value, "甲乙丙\r\n");
   EXPECT_EQ(noteIn(store), "甲乙丙\r\n");
+}
+
+// The close box hands the text to the worker; the window goes once it is stored. What the
+// host types in the meantime is not lost: the window stays with it.
+TEST_F(NotepadTest, TheCloseBoxStoresAwayFromTheWindowAndKeepsWhatIsTypedMeanwhile) {
+  for (const bool typeMeanwhile : {false, true}) {
+    SCOPED_TRACE(typeMeanwhile ? "typed meanwhile" : "nothing typed");
+    store.values[{"记事本", "内容"}] = "开";
+    QPointer<ui::NotepadWindow> window = open();
+    ASSERT_FALSE(window.isNull());
+    window->noteBox()->moveCursor(QTextCursor::End);
+    type(*window, QStringLiteral("关"));
+    work->hold = true;
+    const std::size_t writes = store.writes.size();
+    window->close();
+    window->close();  // a second click while the first is on the way
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(store.writes.size(), writes) << "stored by the worker";
+    if (typeMeanwhile) type(*window, QStringLiteral("还有"));
+    work->hold = false;
+    work->run();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(store.writes.size(), writes + 1);
+    EXPECT_TRUE(messages.messages.empty());
+    if (!typeMeanwhile) {
+      EXPECT_TRUE(window.isNull()) << "stored: the window goes";
+      EXPECT_EQ(noteIn(store), "开关\r\n");
+      continue;
+    }
+    ASSERT_FALSE(window.isNull()) << "typed on: the window stays";
+    EXPECT_EQ(noteIn(store), "开关\r\n");
+    EXPECT_EQ(window->text(), QStringLiteral("开关还有"));
+    closeByCloseBox(window);
+    EXPECT_EQ(noteIn(store), "开关还有\r\n");
+  }
 }
 
 TEST_F(NotepadTest, NothingStoredOpensEmpty) {
@@ -395,8 +438,8 @@ TEST(NotepadUnstored, ANoteThatCannotBeStoredStaysOpenWithAWarning) {
     EXPECT_TRUE(messages.messages.empty()) << "the autosave fails silently";
 
     window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.messages.empty(); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
     ASSERT_FALSE(window.isNull()) << "the window stays open";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->text(), old + QStringLiteral("今晚的嘉宾"));
@@ -407,9 +450,8 @@ TEST(NotepadUnstored, ANoteThatCannotBeStoredStaysOpenWithAWarning) {
     // Edited after the warning: warned again. The same text closed again: it goes.
     type(*window, QStringLiteral("！"));
     window->close();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.messages.size() == 2; }, 5000));
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(messages.messages.size(), 2u);
     closeByCloseBox(window);
     EXPECT_EQ(messages.messages.size(), 2u);
     if (readOnlyFile) {
