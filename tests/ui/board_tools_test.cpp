@@ -73,7 +73,8 @@ TEST_F(BoardToolsTest, NotepadOpensOnceAndOutlivesTheMainWindow) {
 
   QPointer<ui::NotepadWindow> watched(window);
   window->close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 2000)) << "the program ends with its last window";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 2000))
+      << "the program ends with its last window (boxes shown: " << messages.messages.size() << ")";
   EXPECT_EQ(stored(), gb("[记事本]\r\n内容=开场白（#换行符）嘉宾\r\n\r\n"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
