@@ -14,6 +14,7 @@
 #include "platform/win32/win32_input_grab.h"
 #include "platform/win32/win32_instance_lock.h"
 #include "platform/win32/win32_programs.h"
+#include "platform/win32/win32_screen_areas.h"
 #include "platform/win32/win32_tray_host.h"
 #include "platform/win32/win32_window_placement.h"
 #include "platform/win32/win32_windows.h"
@@ -58,6 +59,7 @@ BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.placement, [] { return std::make_unique<platform::Win32WindowPlacement>(); });
   fill(s.stacking, [] { return std::make_unique<platform::Win32WindowStacking>(); });
   fill(s.inputGrab, [] { return std::make_unique<platform::Win32InputGrab>(); });
+  fill(s.screenAreas, [] { return std::make_unique<platform::Win32ScreenAreas>(); });
   fill(s.urls, [] { return std::make_unique<platform::Win32UrlOpener>(); });
   fill(s.executables, [] { return std::make_unique<platform::Win32ExecutableFiles>(); });
   fill(s.programs, [] { return std::make_unique<platform::Win32ProgramStarter>(); });

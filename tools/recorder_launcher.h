@@ -13,8 +13,9 @@
 
 namespace qelvo::tools {
 
-// The file name the recorder's single-instance guard knows it by.
-inline constexpr const char* kRecorderFileName = "Qelvo音频录音软件";
+// The file name the recorder's single-instance guard knows it by (with the system's suffix for
+// programs: Qelvo音频录音软件.exe on Windows).
+inline constexpr const char* kRecorderFileName = "Qelvo音频录音软件" QELVO_EXECUTABLE_SUFFIX;
 
 // Where 录音软件1 finds the recorder: its folder (empty: nowhere), and whether the file there
 // is the recorder installed with the board, which is started as it is and never written.

@@ -10,9 +10,10 @@ QString songFamily() {
   static const QString family = [] {
     const QStringList families = QFontDatabase::families();
     // "宋体" itself first, then look-alikes: a fixed half-width/full-width grid keeps the frame
-    // lines of dashes as long as they were drawn for.
-    for (const char* candidate : {"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC",
-                                  "WenQuanYi Micro Hei", "Noto Sans CJK SC"}) {
+    // lines of dashes as long as they were drawn for. A font may be listed under its Chinese name
+    // only (the Windows font list gives the name in the system's language).
+    for (const char* candidate : {"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "文泉驿等宽微米黑",
+                                  "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei", "文泉驿微米黑", "Noto Sans CJK SC"}) {
       const QString name = QString::fromUtf8(candidate);
       if (families.contains(name, Qt::CaseInsensitive)) return name;
     }
