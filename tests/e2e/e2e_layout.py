@@ -10,10 +10,22 @@ from e2e_x11 import click
 
 
 def _layouts():
-    tool = os.path.join(TOOLS_DIR, "qelvo_layout_dump")
+    # QELVO_LAYOUT_DUMP names another build's dump; a Windows one runs under Wine (QELVO_WINE_RUN).
+    tool = os.environ.get("QELVO_LAYOUT_DUMP", "") or os.path.join(TOOLS_DIR, "qelvo_layout_dump")
     if not os.path.exists(tool):
         raise SystemExit(f"{tool} is missing: set QELVO_TOOLS_DIR (or QELVO_BIN_DIR) to the build's folders")
-    return json.loads(subprocess.run([tool], check=True, capture_output=True, text=True, timeout=20).stdout)
+    if not tool.endswith(".exe"):
+        return json.loads(subprocess.run([tool], check=True, capture_output=True, timeout=20).stdout.decode("utf-8"))
+    # Once per Wine session: its folder (the prefix's parent) is removed when the session ends.
+    cache = os.path.join(os.path.dirname(os.environ["WINEPREFIX"]), "layouts.json")
+    if not os.path.exists(cache):
+        out = subprocess.run([os.environ["QELVO_WINE_RUN"], tool], check=True, capture_output=True, timeout=60).stdout
+        json.loads(out.decode("utf-8"))
+        with open(cache + ".part", "wb") as f:
+            f.write(out)
+        os.replace(cache + ".part", cache)
+    with open(cache, "rb") as f:
+        return json.loads(f.read().decode("utf-8"))
 
 
 LAYOUTS = _layouts()

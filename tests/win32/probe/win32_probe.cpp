@@ -4,7 +4,16 @@
 //   win32_probe record <seconds> <file>   the wave input's bytes, mono 16-bit 44.1 kHz
 //   win32_probe hotkey <seconds>          F3 registered; a window to send it to; the ids seen
 //   win32_probe volume <level>            the mixer's open result, then both channels set
+//   win32_probe profile <file> <section> <key>
+//                                         the value as the system's profile reader gives it
+//                                         (GetPrivateProfileStringA), its bytes in hex
+//   win32_probe resources <exe>           the icons in the file and its version strings (UTF-8)
+//   win32_probe client <x> <y> <width> <height>
+//                                         the client area, on the screen, of the shown top-level
+//                                         window with this outer rectangle
 #include <windows.h>
+// After windows.h:
+#include <shellapi.h>
 
 #include <chrono>
 #include <cmath>
@@ -130,6 +139,80 @@ int volume(unsigned level) {
   return 0;
 }
 
+// The arguments come in the ANSI code page, as the profile reader takes them.
+int profile(const char* file, const char* section, const char* key) {
+  char value[4096];
+  const DWORD length = GetPrivateProfileStringA(section, key, "\x01missing", value, sizeof value, file);
+  if (std::string(value, length) == "\x01missing") {
+    std::printf("missing\n");
+    return 1;
+  }
+  std::printf("value ");
+  for (DWORD i = 0; i < length; ++i) std::printf("%02x", static_cast<unsigned char>(value[i]));
+  std::printf("\n");
+  return 0;
+}
+
+std::string utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// The file's name comes from the UTF-16 command line (argv is in the ANSI code page).
+int resources() {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!args || count < 3) return 2;
+  const wchar_t* file = args[2];
+  std::printf("icons %u\n", ExtractIconExW(file, -1, nullptr, nullptr, 0));
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+  std::vector<unsigned char> info(size);
+  if (size == 0 || !GetFileVersionInfoW(file, 0, size, info.data())) {
+    std::printf("no version information\n");
+    return 1;
+  }
+  for (const wchar_t* key : {L"ProductName", L"FileDescription", L"FileVersion", L"OriginalFilename"}) {
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\080404B0\\") + key;
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value)
+      std::printf("%s %s\n", utf8(key).c_str(), utf8(value).c_str());
+  }
+  LocalFree(args);
+  return 0;
+}
+
+struct ClientSearch {
+  RECT outer;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchOuter(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<ClientSearch*>(data);
+  RECT r;
+  if (IsWindowVisible(window) && GetWindowRect(window, &r) && EqualRect(&r, &search.outer)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int client(int x, int y, int width, int height) {
+  ClientSearch search{{x, y, x + width, y + height}};
+  EnumWindows(matchOuter, reinterpret_cast<LPARAM>(&search));
+  RECT r;
+  POINT origin{0, 0};
+  if (!search.found || !GetClientRect(search.found, &r) || !ClientToScreen(search.found, &origin)) {
+    std::printf("none\n");
+    return 1;
+  }
+  std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, r.right, r.bottom);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +222,10 @@ int main(int argc, char** argv) {
   if (what == "record" && argc > 3) return record(std::atof(argv[2]), argv[3]);
   if (what == "hotkey" && argc > 2) return hotkey(std::atof(argv[2]));
   if (what == "volume" && argc > 2) return volume(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
-  std::fprintf(stderr, "usage: win32_probe play|record|hotkey|volume …\n");
+  if (what == "resources" && argc > 2) return resources();
+  if (what == "client" && argc > 5)
+    return client(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "profile" && argc > 4) return profile(argv[2], argv[3], argv[4]);
+  std::fprintf(stderr, "usage: win32_probe play|record|hotkey|volume|profile|resources|client …\n");
   return 2;
 }
