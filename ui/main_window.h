@@ -48,6 +48,10 @@ class MainWindow : public QWidget {
   // client area is sized so that the outer size is the designed one.
   void showCentred();
 
+ signals:
+  // The window's first picture is on screen (sent once, after it has been flushed).
+  void firstPainted();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -63,6 +67,7 @@ class MainWindow : public QWidget {
   PageContainer* pages_ = nullptr;
   Controls controls_;
   QStringList unresolved_;
+  bool painted_ = false;
   // The picture is decoded for each scale and not kept: the window holds only its scaled copy.
   WindowBackground background_{
       pictures::mainBackgroundSize(),

@@ -78,63 +78,90 @@ std::uint16_t X11GlobalHotkeys::numLockMask() {
   return numLock_;
 }
 
-bool X11GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t mask, std::vector<std::uint16_t>& done) {
-  for (std::uint16_t lock : lockVariants(numLockMask())) {
-    const auto m = static_cast<std::uint16_t>(mask | lock);
-    const xcb_void_cookie_t cookie =
-        xcb_grab_key_checked(connection_, 1, root_, m, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    // BadAccess: another client holds this combination.
-    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-      std::free(error);
-      return false;
-    }
-    done.push_back(m);
-  }
-  return true;
-}
-
 void X11GlobalHotkeys::ungrab(std::uint8_t keycode, std::uint16_t mask) {
   xcb_ungrab_key(connection_, keycode, root_, mask);
 }
 
 bool X11GlobalHotkeys::registerKey(int id, int keyCode, int modifiers) {
-  const std::uint32_t keysym = keysymOf(keyCode);
-  const int mask = modifierMaskOf(modifiers);
-  if (!connection_ || !keysym || mask < 0) {
-    qCInfo(lcHotkeys, "key %d (modifiers %d) not registered: %s", keyCode, modifiers,
-           !connection_ ? "no X11 connection" : "no such key or modifier");
-    return false;
-  }
+  return grabAll({{id, keyCode, modifiers, {}, {}}}).front();
+}
 
-  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(xcb_key_symbols_alloc(connection_),
-                                                                        &xcb_key_symbols_free);
-  if (!syms) return false;
-  std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
-  if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) {
-    qCInfo(lcHotkeys, "F%d not registered: the keyboard has no key for it", keyCode - kVkF1 + 1);
-    return false;
-  }
+void X11GlobalHotkeys::registerKeys(const std::vector<HotkeyRequest>& keys, Registered registered) {
+  const std::vector<bool> result = grabAll(keys);
+  if (registered) registered(result);
+}
 
-  // Every keycode that produces the key, each with every lock-key state; all or nothing.
-  std::vector<Grab> made;
-  bool ok = true;
-  for (const xcb_keycode_t* k = keycodes.get(); ok && *k != XCB_NO_SYMBOL; ++k) {
-    std::vector<std::uint16_t> done;
-    ok = grabVariants(*k, static_cast<std::uint16_t>(mask), done);
-    for (std::uint16_t m : done) made.push_back({id, *k, m});
+// Every grab of every key is sent first and the server's answers are read after: one round
+// trip for the whole set, however many keys, keycodes and lock-key states.
+std::vector<bool> X11GlobalHotkeys::grabAll(const std::vector<HotkeyRequest>& keys) {
+  std::vector<bool> ok(keys.size(), false), asked(keys.size(), false);
+  if (keys.empty()) return ok;
+  std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> syms(
+      connection_ ? xcb_key_symbols_alloc(connection_) : nullptr, &xcb_key_symbols_free);
+  struct Sent {
+    std::size_t key;
+    Grab grab;
+    xcb_void_cookie_t cookie;
+    bool made = false;
+  };
+  std::vector<Sent> sent;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const HotkeyRequest& key = keys[i];
+    const std::uint32_t keysym = keysymOf(key.keyCode);
+    const int mask = modifierMaskOf(key.modifiers);
+    if (!connection_ || !keysym || mask < 0) {
+      qCInfo(lcHotkeys, "key %d (modifiers %d) not registered: %s", key.keyCode, key.modifiers,
+             !connection_ ? "no X11 connection" : "no such key or modifier");
+      continue;
+    }
+    if (!syms) continue;
+    std::unique_ptr<xcb_keycode_t, void (*)(void*)> keycodes(xcb_key_symbols_get_keycode(syms.get(), keysym),
+                                                             &std::free);
+    if (!keycodes || *keycodes.get() == XCB_NO_SYMBOL) {
+      qCInfo(lcHotkeys, "F%d not registered: the keyboard has no key for it", key.keyCode - kVkF1 + 1);
+      continue;
+    }
+    // Every keycode that produces the key, each with every lock-key state.
+    ok[i] = asked[i] = true;
+    for (const xcb_keycode_t* k = keycodes.get(); *k != XCB_NO_SYMBOL; ++k) {
+      for (std::uint16_t lock : lockVariants(numLockMask())) {
+        const auto m = static_cast<std::uint16_t>(mask | lock);
+        sent.push_back({i, {key.id, *k, m},
+                        xcb_grab_key_checked(connection_, 1, root_, m, *k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+      }
+    }
   }
-  if (!ok) {
-    qCInfo(lcHotkeys, "F%d (modifiers %d) not registered: another program holds it", keyCode - kVkF1 + 1, modifiers);
-    for (const Grab& g : made) ungrab(g.keycode, g.mask);
-    xcb_flush(connection_);
-    return false;
+  for (Sent& s : sent) {
+    // BadAccess: another client holds this combination.
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, s.cookie)) {
+      std::free(error);
+      ok[s.key] = false;
+    } else {
+      s.made = true;
+    }
   }
-  grabs_.insert(grabs_.end(), made.begin(), made.end());
-  if (!filterInstalled_) {
+  // All or nothing per key: what was grabbed of a key partly held elsewhere goes back.
+  bool undone = false;
+  for (const Sent& s : sent) {
+    if (!s.made) continue;
+    if (ok[s.key]) {
+      grabs_.push_back(s.grab);
+    } else {
+      ungrab(s.grab.keycode, s.grab.mask);
+      undone = true;
+    }
+  }
+  if (undone) xcb_flush(connection_);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (asked[i] && !ok[i])
+      qCInfo(lcHotkeys, "F%d (modifiers %d) not registered: another program holds it", keys[i].keyCode - kVkF1 + 1,
+             keys[i].modifiers);
+  }
+  if (!grabs_.empty() && !filterInstalled_) {
     QCoreApplication::instance()->installNativeEventFilter(this);
     filterInstalled_ = true;
   }
-  return true;
+  return ok;
 }
 
 void X11GlobalHotkeys::setHandler(Handler handler) { handler_ = std::move(handler); }

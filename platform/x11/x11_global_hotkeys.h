@@ -22,6 +22,7 @@ class X11GlobalHotkeys : public GlobalHotkeys, private QAbstractNativeEventFilte
   X11GlobalHotkeys& operator=(const X11GlobalHotkeys&) = delete;
 
   bool registerKey(int id, int keyCode, int modifiers) override;
+  void registerKeys(const std::vector<HotkeyRequest>& keys, Registered registered) override;
   void setHandler(Handler handler) override;
 
   // The X keysym for a board key code (F1 … F24 are 112 … 135), or 0 for codes not mapped.
@@ -37,7 +38,8 @@ class X11GlobalHotkeys : public GlobalHotkeys, private QAbstractNativeEventFilte
   };
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
   std::uint16_t numLockMask();
-  bool grabVariants(std::uint8_t keycode, std::uint16_t mask, std::vector<std::uint16_t>& done);
+  // Grabs each key (all or nothing per key); whether each is registered now.
+  std::vector<bool> grabAll(const std::vector<HotkeyRequest>& keys);
   void ungrab(std::uint8_t keycode, std::uint16_t mask);
 
   xcb_connection_t* connection_ = nullptr;
