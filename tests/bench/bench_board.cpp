@@ -56,6 +56,8 @@ using qelvo::bench::X;
 namespace {
 
 const char* const kBoardName = "Qelvo音频助手";
+// The libraries the board needs beyond the bare window's (each brings its own dependencies).
+const char* const kBoardLibraries = "LD_PRELOAD=libpulse.so.0 libsodium.so.23 libxcb-keysyms.so.1 libxcb-xinerama.so.0";
 const char* const kBoardTitle = "Qelvo音频助手（McQelvo个人定制版，样品）";
 const char* const kBareTitle = "qelvo-bare-window";
 const char* const kRecorderName = "Qelvo音频录音软件";
@@ -310,10 +312,11 @@ struct Started {
   xcb_window_t window;
 };
 
-Started start(X& x, const std::vector<std::string>& argv, const std::string& cwd, const char* title) {
+Started start(X& x, const std::vector<std::string>& argv, const std::string& cwd, const char* title,
+              const std::vector<std::string>& env = {}) {
   x.drain();
   const double t0 = monotonicSeconds();
-  const pid_t pid = spawn(argv, cwd);
+  const pid_t pid = spawn(argv, cwd, nullptr, env);
   const auto mapped = x.waitMapped(title, 20);
   if (!mapped) fail(std::string("no window titled ") + title + " was mapped");
   const double ms = (mapped->first - t0) * 1000;
@@ -344,6 +347,9 @@ int main(int argc, char** argv) {
 
   Row startup{"start-up to window mapped", "ms", {}, {}, "bare Qt window"};
   Row startupLabel{"start-up, against one label", "ms", {}, {}, "bare window, one Chinese label"};
+  // What the libraries the board links and the bare window does not (libpulse with its codecs,
+  // libsodium, two xcb helpers) cost a start on their own: the label window with them loaded.
+  Row labelLibraries{"  one label + board's libraries", "ms", {}, {}, "the label alone"};
   Row rss{"resident memory 2 s after mapping", "MiB", {}, {}, "bare Qt window"};
   Row anon{"  of it anonymous", "MiB", {}, {}, "bare Qt window"};
   Row threads{"threads 2 s after mapping", "", {}, {}, "bare Qt window"};
@@ -353,8 +359,9 @@ int main(int argc, char** argv) {
   // Start-up, memory and threads, board and bare window in turn.
   std::vector<std::string> folders;
   for (int i = 0; i < rounds && part("startup"); ++i) {
-    for (int which = 0; which < 3; ++which) {
-      const int kind = (which + i) % 3;  // 0 the board, 1 the bare window, 2 the window with a label
+    for (int which = 0; which < 4; ++which) {
+      // 0 the board, 1 the bare window, 2 the window with a label, 3 that with the board's libraries
+      const int kind = (which + i) % 4;
       const bool board = kind == 0;
       std::string folder;
       Started s;
@@ -364,9 +371,15 @@ int main(int argc, char** argv) {
         s = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
       } else if (kind == 1) {
         s = start(x, {(self / "bench_bare_window").string()}, "", kBareTitle);
-      } else {
+      } else if (kind == 2) {
         s = start(x, {(self / "bench_bare_window").string(), "label"}, "", kBareTitle);
         startupLabel.floor.add(s.ms);
+        labelLibraries.floor.add(s.ms);
+        end(s.pid);
+        continue;
+      } else {
+        s = start(x, {(self / "bench_bare_window").string(), "label"}, "", kBareTitle, {kBoardLibraries});
+        labelLibraries.board.add(s.ms);
         end(s.pid);
         continue;
       }
@@ -573,10 +586,9 @@ int main(int argc, char** argv) {
   for (const auto& f : folders) fs::remove_all(f);
 
   std::fprintf(stderr, "\n");
-  printRows({click,    hotkey,       clickStop,  keyStop,        stopVsKey, startup,     startupLabel, rss,
-             anon,     threads,      rest,       restWake,       cpu,       wake,        idle,         idleWake,
-             restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen,   recOpenWake, recRec,       recRecWake,
-             redraws});
+  printRows({click, hotkey, clickStop, keyStop, stopVsKey, startup, startupLabel, labelLibraries, rss, anon, threads, rest, restWake,
+             cpu, wake, idle, idleWake, restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake, recRec,
+             recRecWake, redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
   return 0;
