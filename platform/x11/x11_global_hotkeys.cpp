@@ -126,7 +126,8 @@ std::vector<bool> X11GlobalHotkeys::grabAll(const std::vector<HotkeyRequest>& ke
     for (const xcb_keycode_t* k = keycodes.get(); *k != XCB_NO_SYMBOL; ++k) {
       for (std::uint16_t lock : lockVariants(numLockMask())) {
         const auto m = static_cast<std::uint16_t>(mask | lock);
-        sent.push_back({i, {key.id, *k, m},
+        sent.push_back({i,
+                        {key.id, *k, m},
                         xcb_grab_key_checked(connection_, 1, root_, m, *k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
       }
     }

@@ -586,9 +586,10 @@ int main(int argc, char** argv) {
   for (const auto& f : folders) fs::remove_all(f);
 
   std::fprintf(stderr, "\n");
-  printRows({click, hotkey, clickStop, keyStop, stopVsKey, startup, startupLabel, labelLibraries, rss, anon, threads, rest, restWake,
-             cpu, wake, idle, idleWake, restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake, recRec,
-             recRecWake, redraws});
+  printRows({click,          hotkey,      clickStop, keyStop,    stopVsKey,    startup,    startupLabel,
+             labelLibraries, rss,         anon,      threads,    rest,         restWake,   cpu,
+             wake,           idle,        idleWake,  restTray,   restTrayWake, restNoTray, restNoTrayWake,
+             recOpen,        recOpenWake, recRec,    recRecWake, redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
   return 0;

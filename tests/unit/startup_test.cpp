@@ -55,8 +55,8 @@ TEST(Startup, FirstCopyIsTranslucentBeforeItShowsThenPutsUpTrayAndTheSixKeys) {
   EXPECT_FALSE(board.startup.completed());
   board.startup.complete();
   EXPECT_TRUE(board.startup.completed());
-  EXPECT_EQ(board.log, (Log{"opacity:220", "tray:Qelvo音频助手——McQelvo（个人定制版）", "key:112", "key:113",
-                            "key:114", "key:115", "key:116", "key:117"}));
+  EXPECT_EQ(board.log, (Log{"opacity:220", "tray:Qelvo音频助手——McQelvo（个人定制版）", "key:112", "key:113", "key:114",
+                            "key:115", "key:116", "key:117"}));
   EXPECT_TRUE(board.messages.messages.empty());
   EXPECT_EQ(board.startup.instanceCount(), 1);
   EXPECT_EQ(board.slots.slot(1), 33001);
