@@ -67,7 +67,7 @@ constexpr int kRecordButton[] = {33, 260};  // 录音按钮, in the recorder's c
 constexpr int kDrum1[] = {33, 68};       // 常用鼓点1: SFX24, looped
 constexpr int kStopAll1[] = {308, 113};  // 停止播放1
 constexpr xcb_keysym_t kF2 = 0xffbf, kF6 = 0xffc3, kF9 = 0xffc6, kF10 = 0xffc7;
-constexpr int kFloorX = 700, kFloorY = 200;
+constexpr int kFloorX = 700, kFloorY = 200, kFreshFloorX = 900;
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "bench_board: BROKEN: %s\n", why.c_str());
@@ -401,29 +401,47 @@ int main(int argc, char** argv) {
   const std::string folder = boardCopy(binDir);
   folders.push_back(folder);
   const Started board = start(x, {folder + "/" + kBoardName}, folder, kBoardTitle);
-  int floorOut = -1;
-  const pid_t floor =
-      spawn({(self / "bench_stream_floor").string(), std::to_string(kFloorX), std::to_string(kFloorY), "24", "3"}, "",
-            &floorOut);
-  {
+  // The floor client with its streams open and corked, and one that makes a stream per play.
+  const auto startFloor = [&](int left, bool fresh) {
+    int out = -1;
+    std::vector<std::string> args{(self / "bench_stream_floor").string(), std::to_string(left), std::to_string(kFloorY),
+                                  "24", "3"};
+    if (fresh) args.push_back("fresh");
+    const pid_t pid = spawn(args, "", &out);
     char buf[64] = {};
-    pollfd p{floorOut, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0 || read(floorOut, buf, sizeof buf - 1) <= 0 || std::strncmp(buf, "ready", 5) != 0)
+    pollfd p{out, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0 || read(out, buf, sizeof buf - 1) <= 0 || std::strncmp(buf, "ready", 5) != 0)
       fail("the floor client did not start");
-  }
+    return pid;
+  };
+  const pid_t floor = startFloor(kFloorX, false);
+  const pid_t freshFloor = startFloor(kFreshFloorX, true);
   sleepFor(1.0);
   const auto [bx, by] = x.rootPosition(board.window);
   const int fx = kFloorX + 60, fy = kFloorY + 40;
   const double lead24 = clipFirstLoud(24), lead3 = clipFirstLoud(3);
 
   Row click{"click → heard at the sink", "ms", {}, {}, "open stream, write + uncork"};
+  Row clickFresh{"  click against a new stream", "ms", {}, {}, "stream made per play"};
   Row hotkey{"F2 → heard at the sink", "ms", {}, {}, "open stream, write + uncork (F9)"};
   Row clickStop{"stop click → silent at the sink", "ms", {}, {}, "cork + flush"};
   Row keyStop{"F6 → silent at the sink", "ms", {}, {}, "cork + flush (F10)"};
   int unheard = 0;
   for (int i = 0; i < rounds && part("latency"); ++i) {
-    for (int which = 0; which < 2; ++which) {
-      const bool b = (which + i) % 2 == 0;
+    for (int which = 0; which < 3; ++which) {
+      if ((which + i) % 3 == 2) {  // the new-stream floor: a click and its stop only
+        if (!tap.waitQuiet()) fail("the sink did not fall quiet");
+        sleepFor(0.013 * (i % 7));
+        const double sent = x.click(kFreshFloorX + 60, kFloorY + 40, 1);
+        if (auto ms = heardAfter(tap, sent, lead24, "new-stream floor click"))
+          clickFresh.floor.add(*ms);
+        else
+          ++unheard;
+        sleepFor(0.4);
+        x.click(kFreshFloorX + 60, kFloorY + 40, 3);
+        continue;
+      }
+      const bool b = (which + i) % 3 == 0;
       // Click: play, then stop half a second in.
       if (!tap.waitQuiet()) fail("the sink did not fall quiet");
       sleepFor(0.013 * (i % 7));  // not in step with the sink's ticks
@@ -450,6 +468,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "latency round %d/%d \r", i + 1, rounds);
   }
   end(floor);
+  end(freshFloor);
+  clickFresh.board = click.board;
   Row stopVsKey{"停止播放 click → silent, against F6", "ms", clickStop.board, keyStop.board, "the board's own F6"};
   startupLabel.board = startup.board;
 
@@ -586,10 +606,10 @@ int main(int argc, char** argv) {
   for (const auto& f : folders) fs::remove_all(f);
 
   std::fprintf(stderr, "\n");
-  printRows({click,          hotkey,      clickStop, keyStop,    stopVsKey,    startup,    startupLabel,
-             labelLibraries, rss,         anon,      threads,    rest,         restWake,   cpu,
-             wake,           idle,        idleWake,  restTray,   restTrayWake, restNoTray, restNoTrayWake,
-             recOpen,        recOpenWake, recRec,    recRecWake, redraws});
+  printRows({click,          clickFresh, hotkey,   clickStop,    keyStop,    stopVsKey,      startup, startupLabel,
+             labelLibraries, rss,        anon,     threads,      rest,       restWake,       cpu,     wake,
+             idle,           idleWake,   restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake,
+             recRec,         recRecWake, redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
   return 0;

@@ -1,9 +1,10 @@
 // The floor of the click and hotkey benches: the simplest client that turns an X event into
 // sound. Its playback streams are open (corked) before any event comes, with the board's
 // buffer sizes; an event only writes the clip's first samples and uncorks, a stop corks and
-// flushes.
+// flushes. With "fresh", each play makes a stream of its own instead (the clip is written as
+// the new stream asks for it) and a stop ends it; no keys are grabbed then.
 //
-//   bench_stream_floor X Y CLICK_CLIP KEY_CLIP
+//   bench_stream_floor X Y CLICK_CLIP KEY_CLIP [fresh]
 //
 // Maps a window titled "qelvo-stream-floor" at X,Y: button 1 released over it plays
 // CLICK_CLIP (SFXnn), button 3 released stops it. F9 (grabbed on the root window) plays
@@ -28,9 +29,15 @@ namespace {
 constexpr xcb_keysym_t kF9 = 0xffc6, kF10 = 0xffc7;
 
 pa_threaded_mainloop* loop;
+pa_context* context;
+bool fresh = false;
+
+bool connectStream(struct Clip& clip, pa_stream_flags_t flags);
 
 struct Clip {
   std::span<const std::uint8_t> samples;
+  pa_sample_spec spec{};
+  pa_channel_map map{};
   pa_stream* stream = nullptr;
   std::size_t position = 0;
   bool playing = false;
@@ -47,38 +54,58 @@ struct Clip {
     pa_threaded_mainloop_lock(loop);
     position = 0;
     playing = true;
-    feed();
-    pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+    if (fresh) {
+      end();
+      connectStream(*this, PA_STREAM_ADJUST_LATENCY);  // written from the write callback once ready
+    } else {
+      feed();
+      pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+    }
     pa_threaded_mainloop_unlock(loop);
   }
   void stop() {
     pa_threaded_mainloop_lock(loop);
     playing = false;
-    pa_operation_unref(pa_stream_cork(stream, 1, nullptr, nullptr));
-    pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
+    if (fresh) {
+      end();
+    } else {
+      pa_operation_unref(pa_stream_cork(stream, 1, nullptr, nullptr));
+      pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
+    }
     pa_threaded_mainloop_unlock(loop);
+  }
+  void end() {  // loop lock held
+    if (!stream) return;
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
   }
 };
 
 void signalLoop(void*) { pa_threaded_mainloop_signal(loop, 0); }
 
-bool open(pa_context* context, int number, Clip& clip) {
-  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
-  if (!wav) return false;
-  clip.samples = wav->samples;
-  const auto& f = wav->format;
-  pa_sample_spec spec{f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE, f.samplesPerSecond,
-                      static_cast<std::uint8_t>(f.channels)};
-  pa_channel_map map;
-  pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
-  clip.stream = pa_stream_new(context, "floor", &spec, &map);
+bool connectStream(Clip& clip, pa_stream_flags_t flags) {
+  clip.stream = pa_stream_new(context, "floor", &clip.spec, &clip.map);
   pa_stream_set_state_callback(
       clip.stream, [](pa_stream*, void*) { signalLoop(nullptr); }, nullptr);
   pa_stream_set_write_callback(
       clip.stream, [](pa_stream*, std::size_t, void* c) { static_cast<Clip*>(c)->feed(); }, &clip);
-  pa_buffer_attr attr = qelvo::platform::pulse::playbackBufferAttr(spec);
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-  if (pa_stream_connect_playback(clip.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+  pa_buffer_attr attr = qelvo::platform::pulse::playbackBufferAttr(clip.spec);
+  return pa_stream_connect_playback(clip.stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
+}
+
+bool open(int number, Clip& clip) {
+  const auto wav = qelvo::effects::parseWavImage(qelvo::assets::sound(number));
+  if (!wav) return false;
+  clip.samples = wav->samples;
+  const auto& f = wav->format;
+  clip.spec = {f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE, f.samplesPerSecond,
+               static_cast<std::uint8_t>(f.channels)};
+  pa_channel_map_init_auto(&clip.map, clip.spec.channels, PA_CHANNEL_MAP_WAVEEX);
+  if (fresh) return true;
+  if (!connectStream(clip, static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED)))
+    return false;
   while (pa_stream_get_state(clip.stream) != PA_STREAM_READY) {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(clip.stream))) return false;
     pa_threaded_mainloop_wait(loop);
@@ -89,10 +116,11 @@ bool open(pa_context* context, int number, Clip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: bench_stream_floor X Y CLICK_CLIP KEY_CLIP\n");
+  if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "fresh") == 0)) {
+    std::fprintf(stderr, "usage: bench_stream_floor X Y CLICK_CLIP KEY_CLIP [fresh]\n");
     return 2;
   }
+  fresh = argc == 6;
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) return 2;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -100,7 +128,7 @@ int main(int argc, char** argv) {
   loop = pa_threaded_mainloop_new();
   pa_threaded_mainloop_start(loop);
   pa_threaded_mainloop_lock(loop);
-  pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "qelvo-bench-floor");
+  context = pa_context_new(pa_threaded_mainloop_get_api(loop), "qelvo-bench-floor");
   pa_context_set_state_callback(
       context, [](pa_context*, void*) { signalLoop(nullptr); }, nullptr);
   pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
@@ -109,7 +137,7 @@ int main(int argc, char** argv) {
     pa_threaded_mainloop_wait(loop);
   }
   Clip click, key;
-  if (!open(context, std::atoi(argv[3]), click) || !open(context, std::atoi(argv[4]), key)) return 2;
+  if (!open(std::atoi(argv[3]), click) || !open(std::atoi(argv[4]), key)) return 2;
   pa_threaded_mainloop_unlock(loop);
 
   const xcb_window_t window = xcb_generate_id(c);
@@ -131,7 +159,7 @@ int main(int argc, char** argv) {
   const xcb_keycode_t f9 = *xcb_key_symbols_get_keycode(syms, kF9);
   const xcb_keycode_t f10 = *xcb_key_symbols_get_keycode(syms, kF10);
   for (xcb_keycode_t code : {f9, f10})
-    xcb_grab_key(c, 1, screen->root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    if (!fresh) xcb_grab_key(c, 1, screen->root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   xcb_flush(c);
   std::printf("ready\n");
   std::fflush(stdout);
