@@ -12,6 +12,7 @@ struct EffectPlayer::Clip {
   std::vector<std::uint8_t> samples;
   platform::PcmFormat format;
   bool loop = false;
+  std::size_t written = 0;  // written by play() itself, before the worker started
 
   std::mutex mutex;  // guards stopped and output
   bool stopped = false;
@@ -40,6 +41,9 @@ bool EffectPlayer::play(std::span<const std::uint8_t> image, bool loop) {
   // The output is asked for first, so the device gets ready while the samples are copied
   // and the worker starts.
   clip->output = outputs_.open(wav->format);
+  // An output that is open already (one kept ready) starts at once, here, rather than when the
+  // worker gets to run.
+  if (clip->output) clip->written = clip->output->writeNow(wav->samples.data(), wav->samples.size());
   clip->samples.assign(wav->samples.begin(), wav->samples.end());
   clip->format = wav->format;
   clip->loop = loop;
@@ -97,8 +101,10 @@ void EffectPlayer::stream(Clip& clip) {
   // Only this worker replaces clip.output, and only at its end.
   if (platform::AudioOutput* output = clip.output.get()) {
     bool ok = true;
+    std::size_t from = clip.written;
     do {
-      ok = output->write(clip.samples.data(), clip.samples.size());
+      ok = output->write(clip.samples.data() + from, clip.samples.size() - from);
+      from = 0;
     } while (ok && clip.loop);
     if (ok) output->drain();
   }

@@ -25,6 +25,13 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   // Queues bytes for playing; false when the stream has failed, did not open or was reset.
   virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+  // Queues as much of the bytes as the output takes at once, without waiting at all: nothing
+  // while it is still opening. The number of bytes taken; the rest goes through write().
+  virtual std::size_t writeNow(const std::uint8_t* data, std::size_t size) {
+    (void)data;
+    (void)size;
+    return 0;
+  }
   // Waits until everything written has been played (or the stream was reset).
   virtual void drain() = 0;
   // Cuts the stream off at once, without a fade.

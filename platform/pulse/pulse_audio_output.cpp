@@ -146,6 +146,17 @@ class PulseAudioOutput : public AudioOutput {
     return usable();
   }
 
+  std::size_t writeNow(const std::uint8_t* data, std::size_t size) override {
+    PulseConnection::Lock lock(*connection_);
+    if (!usable()) return 0;
+    std::size_t room = pa_stream_writable_size(stream_);
+    if (room == static_cast<std::size_t>(-1)) return 0;
+    const std::size_t n = std::min(room - room % frameBytes_, size - size % frameBytes_);
+    if (n == 0 || pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return 0;
+    uncork();
+    return n;
+  }
+
   // Taken from the prepared ones for a clip: the open deadline counts from now.
   void take() { deadline_ = Clock::now() + kOpenTimeout; }
   // Lock held. Called (lock held, never on the loop's thread) once the stream has been uncorked.

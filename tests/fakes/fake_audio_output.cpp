@@ -16,6 +16,7 @@ struct FakeAudioOutputFactory::State {
   std::vector<platform::PcmFormat> prepared;
   int waitingOpens = 0;
   std::size_t capacity = 0;
+  std::size_t takenAtOnce = 0;
 };
 
 namespace {
@@ -58,6 +59,16 @@ class FakeAudioOutput : public platform::AudioOutput {
       state_->changed.notify_all();
     }
     return !reset_;
+  }
+
+  std::size_t writeNow(const std::uint8_t* data, std::size_t size) override {
+    std::lock_guard lock(state_->mutex);
+    if (opening_ || reset_) return 0;
+    const std::size_t n = std::min(size, state_->takenAtOnce);
+    stream_->written.insert(stream_->written.end(), data, data + n);
+    stream_->writtenAtOnce += n;
+    state_->changed.notify_all();
+    return n;
   }
 
   void drain() override {
@@ -120,6 +131,11 @@ void FakeAudioOutputFactory::setCapacity(std::size_t bytes) {
   std::lock_guard lock(state_->mutex);
   state_->capacity = bytes;
   state_->changed.notify_all();
+}
+
+void FakeAudioOutputFactory::setTakenAtOnce(std::size_t bytes) {
+  std::lock_guard lock(state_->mutex);
+  state_->takenAtOnce = bytes;
 }
 
 std::vector<FakeAudioOutputFactory::Stream> FakeAudioOutputFactory::streams() const {

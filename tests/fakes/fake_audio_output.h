@@ -18,6 +18,7 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
   struct Stream {
     platform::PcmFormat format;
     std::vector<std::uint8_t> written;
+    std::size_t writtenAtOnce = 0;  // of it, taken by writeNow()
     int resets = 0;
     bool drained = false;  // drain() ran to its end without a reset
     bool closed = false;   // the output object has been destroyed
@@ -39,6 +40,9 @@ class FakeAudioOutputFactory : public platform::AudioOutputFactory {
   // A stream accepts this many bytes, then write() blocks until the stream is reset, like a
   // device whose buffer is full. 0 = no limit.
   void setCapacity(std::size_t bytes);
+  // An output that is open at once takes up to this many bytes in writeNow(); 0 (the start)
+  // takes none there.
+  void setTakenAtOnce(std::size_t bytes);
 
   // Copies of what happened so far, in the order of the open() calls (failed ones included,
   // with nothing written).

@@ -115,9 +115,39 @@ TEST(EffectPlayer, LoopRepeatsTheClipWithNoGapUntilStopped) {
   EXPECT_FALSE(s.drained);
 }
 
+// An output that is open already starts inside play(): what it takes there is on it when play()
+// returns, and the worker goes on from there, so the clip is heard exactly once (or repeated
+// without a gap) whatever was taken at once.
+TEST(EffectPlayer, AnOpenOutputStartsInsidePlayAndTheWorkerGoesOnFromThere) {
+  const Bytes samples = pattern(333);
+  for (const std::size_t atOnce : {std::size_t{1}, std::size_t{100}, std::size_t{333}, std::size_t{5000}}) {
+    for (const bool loop : {false, true}) {
+      SCOPED_TRACE(std::to_string(atOnce) + (loop ? " looped" : " once"));
+      fakes::FakeAudioOutputFactory outputs;
+      outputs.setTakenAtOnce(atOnce);
+      const std::size_t total = loop ? 333 * 4 + 50 : 333;
+      if (loop) outputs.setCapacity(total);
+      EffectPlayer player(outputs);
+      ASSERT_TRUE(player.play(plainWav({1, 1, 44100, 8}, samples), loop));
+      const auto first = outputs.streams();
+      ASSERT_EQ(first.size(), 1u);
+      EXPECT_EQ(first[0].writtenAtOnce, std::min(atOnce, samples.size()));
+      EXPECT_GE(first[0].written.size(), first[0].writtenAtOnce);
+      ASSERT_TRUE(
+          outputs.waitFor([&](const Streams& st) { return loop ? st[0].written.size() == total : st[0].closed; }));
+      const Bytes written = outputs.streams()[0].written;
+      ASSERT_EQ(written.size(), total);
+      for (std::size_t i = 0; i < written.size(); ++i)
+        ASSERT_EQ(written[i], samples[i % samples.size()]) << "byte " << i;
+      player.stopAll();
+    }
+  }
+}
+
 TEST(EffectPlayer, PlayAndStopReturnAtOnceWhileTheOutputIsSlowToOpen) {
   fakes::FakeAudioOutputFactory outputs;
   outputs.holdOpens();
+  outputs.setTakenAtOnce(1000);  // an output still opening takes nothing at once
   EffectPlayer player(outputs);
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(player.play(plainWav({}, pattern(1000)), true));
