@@ -5,9 +5,9 @@ import shutil
 import subprocess
 import time
 
-from e2e_common import BIN_DIR, BOARD_NAME, run, work_folder
+from e2e_common import BIN_DIR, BOARD_NAME, run, wait_for, work_folder
 from e2e_layout import BOARD_TITLE, CAPTIONS, SOUND_CARD_POINTS
-from e2e_x11 import click, wait_for_window
+from e2e_x11 import click, tray_host_running, tray_icons, wait_for_window
 
 REFUSAL_TITLE = "重复提醒："
 # The caption of 声卡输出2 until a device is detected.
@@ -35,6 +35,10 @@ class Board:
                                      stdout=self.log, stderr=subprocess.STDOUT)
         if wait_window:
             self.window = wait_for_window(BOARD_TITLE, pid=self.proc.pid, timeout=timeout)
+            # The tray icon (and the hotkeys with it) follows the window's first picture: where a
+            # tray host runs, the start is complete once the icon is docked.
+            if tray_host_running():
+                wait_for(lambda: tray_icons(os.path.basename(self.exe)), timeout, what="the board's tray icon")
         return self
 
     def find_window(self, timeout=10):

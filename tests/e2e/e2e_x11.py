@@ -171,6 +171,11 @@ def client_windows():
     return {int(w.strip(), 16) for w in value.split("#", 1)[-1].split(",") if w.strip().startswith("0x")}
 
 
+def tray_host_running():
+    """Whether trayer, the test desktop's tray host, is up."""
+    return bool(run("xdotool", "search", "--class", "^trayer$", check=False).stdout.strip())
+
+
 def tray_icons(class_name=BOARD_NAME):
     """(x, y, width, height) of every icon docked in trayer whose window class is class_name."""
     panels = run("xdotool", "search", "--class", "^trayer$", check=False).stdout.split()
