@@ -25,9 +25,6 @@ namespace qelvo::shell {
 
 namespace {
 
-// The second step of start-up runs at the latest this long after the window was shown.
-constexpr int kStartWithoutPaintMs = 1000;
-
 // Why 音效混入麦克风 stays off ("qelvo.microphone=true").
 Q_LOGGING_CATEGORY(lcMicrophone, "qelvo.microphone", QtWarningMsg)
 
@@ -125,20 +122,13 @@ Board::~Board() {
 void Board::start() {
   window_->raiseCreated();
   window_->showCentred();
-  QObject::connect(window_.get(), &ui::MainWindow::firstPainted, window_.get(), [this] { completeStart(); });
-  // A window the window manager keeps off screen (on another desktop, say) is never painted.
-  QTimer::singleShot(kStartWithoutPaintMs, window_.get(), [this] { completeStart(); });
+  // Once the window is up, an output waits ready in every clip's format, so a click only has
+  // to start it.
+  QTimer::singleShot(0, window_.get(), [this] {
+    if (frame_->destroyed()) return;
+    for (int n = 1; n <= assets::kSoundCount; ++n) player_.prepare(assets::sound(n));
+  });
 }
-
-void Board::completeStart() {
-  if (frame_->destroyed() || startup_->outcome() != Startup::Outcome::Running || startup_->completed()) return;
-  startup_->complete();
-  if (mixSwitch_) mixSwitch_->start();
-  // An output waits ready in every clip's format, so a click only has to start it.
-  for (int n = 1; n <= assets::kSoundCount; ++n) player_.prepare(assets::sound(n));
-}
-
-bool Board::startCompleted() const { return startup_->completed(); }
 
 void Board::saveOpenWork() { notepad_->saveNow(); }
 
@@ -174,8 +164,11 @@ void Board::knobMoved(const ui::MouseArgs& args) { slider_->move(args.x); }
 void Board::knobReleased(const ui::MouseArgs&) { slider_->release(); }
 
 void Board::windowCreated() {
-  // A refused copy never touches the running board's microphone: completeStart() does nothing.
-  if (startup_->run() == Startup::Outcome::Refused) services_.endProcess(0);
+  if (startup_->run() == Startup::Outcome::Refused) {
+    services_.endProcess(0);
+    return;  // a refused copy never touches the running board's microphone
+  }
+  if (mixSwitch_) mixSwitch_->start();
 }
 
 void Board::toggleTopmost() { frame_->toggleTopmost(); }

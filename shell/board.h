@@ -86,12 +86,9 @@ class Board : public ui::BoardHandlers {
   // 音效混入麦克风 of the tray menu.
   QAction* microphoneMixItem() const { return mixItem_; }
 
-  // Raises the window's created event, then shows the window centred; what the first picture
-  // does not need (tray icon, hotkeys, the microphone switch, an output ready in each clip's
-  // format) follows once it has been painted.
+  // Raises the window's created event, then shows the window centred; once it is up, the
+  // player gets an output ready in each clip's format.
   void start();
-  // Whether that second step has run.
-  bool startCompleted() const;
 
   // The session is ending: what the open tools hold is stored now.
   void saveOpenWork();
@@ -130,7 +127,6 @@ class Board : public ui::BoardHandlers {
 
  private:
   void wireMicrophoneMix();
-  void completeStart();
 
   effects::Player& player_;
   BoardServices services_;

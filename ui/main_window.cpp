@@ -116,10 +116,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   background_.paint(painter, event->rect(), size());
-  if (!painted_) {
-    painted_ = true;
-    QMetaObject::invokeMethod(this, &MainWindow::firstPainted, Qt::QueuedConnection);
-  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -48,10 +48,6 @@ class MainWindow : public QWidget {
   // client area is sized so that the outer size is the designed one.
   void showCentred();
 
- signals:
-  // The window's first picture is on screen (sent once, after it has been flushed).
-  void firstPainted();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -67,7 +63,6 @@ class MainWindow : public QWidget {
   PageContainer* pages_ = nullptr;
   Controls controls_;
   QStringList unresolved_;
-  bool painted_ = false;
   // The picture is decoded for each scale and not kept: the window holds only its scaled copy.
   WindowBackground background_{
       pictures::mainBackgroundSize(),
