@@ -67,14 +67,6 @@ std::unique_ptr<platform::EndRequests> BoardBackends::endRequests() {
   return requests;
 }
 
-template <class Interface, class Make>
-void BoardBackends::fill(Interface*& slot, Make make) {
-  if (slot) return;
-  std::shared_ptr<Interface> made = make();
-  slot = made.get();
-  owned_.push_back(std::move(made));
-}
-
 BoardBackends::BoardBackends(BoardServices& s) {
   bool usesX11 = !s.hotkeys || !s.windowManager || !s.trayHost || !s.stacking || !s.placement || !s.inputGrab;
   fill(s.outputDevices, [] { return std::make_unique<platform::PulseOutputDevices>(); });

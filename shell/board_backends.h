@@ -36,7 +36,12 @@ class BoardBackends {
 
  private:
   template <class Interface, class Make>
-  void fill(Interface*& slot, Make make);
+  void fill(Interface*& slot, Make make) {  // makes what the board was not given
+    if (slot) return;
+    std::shared_ptr<Interface> made = make();
+    slot = made.get();
+    owned_.push_back(std::move(made));
+  }
 
   std::vector<std::shared_ptr<void>> owned_;  // in the order made; released in reverse
 };

@@ -39,14 +39,6 @@ std::unique_ptr<platform::EndRequests> BoardBackends::endRequests() {
   return std::make_unique<platform::Win32EndRequests>();
 }
 
-template <class Interface, class Make>
-void BoardBackends::fill(Interface*& slot, Make make) {
-  if (slot) return;
-  std::shared_ptr<Interface> made = make();
-  slot = made.get();
-  owned_.push_back(std::move(made));
-}
-
 BoardBackends::BoardBackends(BoardServices& s) {
   fill(s.outputDevices, [] { return std::make_unique<platform::WaveOutputDevices>(); });
   fill(s.messages, [] { return std::make_unique<platform::QtMessageBox>(); });
