@@ -14,8 +14,9 @@
 //   recorder memory   over an hour's take from a fast source (bench_recorder_memory)
 //
 // Every event is sent by this process (XTEST) and dated here just before it leaves; the sink's
-// monitor is recorded from the start, and sound is dated by the sink's play time. A sound
-// dated before the event that caused it, or a clock that cannot be read, fails the bench.
+// monitor is recorded from the start, and sound is dated by when the monitor delivered it (a
+// bound it cannot have been rendered after). A sound dated before the event that caused it
+// fails the bench.
 //
 //   tests/desktop-session build/bench/bench_board [rounds] [startup,latency,cpu,rest,recorder]
 // (the second argument picks parts of the run; all of them by default)
@@ -271,17 +272,11 @@ std::string loopedClipFile(int number, double seconds) {
 
 // ------------------------------------------------------------------ measurements
 
-// Latency (ms) from the event sent at `sent` to the first loud frame played, less the clip's
-// own lead-in. A frame before the event breaks the bench.
+// Latency (ms) from the event sent at `sent` to the first loud frame at the sink, less the
+// clip's own lead-in. A frame before the event breaks the bench.
 std::optional<double> heardAfter(MonitorTap& tap, double sent, double lead, const char* what) {
   if (!tap.waitCovered(sent + 0.5)) fail("the monitor stopped delivering");
-  const auto early = tap.firstLoud(sent - 0.2, sent);
-  if (early && std::getenv("DBG")) {
-    auto h = tap.firstLoud(sent - 0.2, sent + 0.5);
-    std::fprintf(stderr, "early by %.2f ms\n", (sent - *h) * 1000);
-    return std::nullopt;
-  }
-  if (early) fail(std::string(what) + ": sound before the event (quiet wait failed or clock wrong)");
+  if (tap.firstLoud(sent - 0.2, sent)) fail(std::string(what) + ": sound before the event (quiet wait failed)");
   auto heard = tap.firstLoud(sent, sent + 0.5);
   if (!heard) {
     tap.waitCovered(sent + 2);
@@ -611,6 +606,7 @@ int main(int argc, char** argv) {
              idle,           idleWake,   restTray, restTrayWake, restNoTray, restNoTrayWake, recOpen, recOpenWake,
              recRec,         recRecWake, redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
-  std::printf("monitor clock: estimates spread %.2f ms; %d plays not heard\n", tap.originSpreadMs(), unheard);
+  const auto [gap, longestGap] = tap.pieceGapMs();
+  std::printf("monitor: a piece every %.2f ms (longest gap %.2f ms); %d plays not heard\n", gap, longestGap, unheard);
   return 0;
 }

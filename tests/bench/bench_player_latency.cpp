@@ -4,8 +4,7 @@
 //  - stop latency: from stop all to the last loud sample, in the middle of SFX03;
 //  - resident memory of the process holding the catalogue, idle, and after every clip has
 //    been played once; CPU time of the process while SFX24 loops.
-// Monitor samples are placed by the sink's play time (the recording stream's own clock), not
-// by when the fragments arrive, which is in bursts.
+// Monitor samples are dated by when they arrived (see monitor_tap.h).
 //
 //   tests/desktop-session build/bench/bench_player_latency [rounds] [stop-at-seconds]
 #include <algorithm>
@@ -149,6 +148,7 @@ int main(int argc, char** argv) {
   std::printf("catalogue %zu bytes; resident memory idle %ld KiB, after playing every clip once %ld KiB\n",
               catalogueBytes, rssIdle, rssTouched);
   std::printf("CPU while SFX24 loops: %.2f %% of one core (the process)\n", cpuLoop * 100);
-  std::printf("monitor origin estimates spread %.2f ms\n", tap.originSpreadMs());
+  const auto [gap, longestGap] = tap.pieceGapMs();
+  std::printf("monitor: a piece every %.2f ms (longest gap %.2f ms)\n", gap, longestGap);
   return 0;
 }

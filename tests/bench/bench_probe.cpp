@@ -1,5 +1,5 @@
 // The board bench's sender and listener for the benches written in Python: input events sent
-// through XTEST and dated here just before they leave, and sound dated by the play time at
+// through XTEST and dated here just before they leave, and sound dated by when it arrived from
 // one or more sources (a sink's monitor, a virtual microphone), from the same code as
 // bench_board. Every time is the monotonic clock (Python's time.monotonic()).
 //
@@ -7,9 +7,9 @@
 //     click X Y [BUTTON]   a click at root coordinates      → "sent T" (T: the release left)
 //     key F1 … F12         a press and release of the key   → "sent T" (T: the press left)
 //     quiet                every source quiet for 0.25 s    → "quiet"
-//     onset I T            source I's first loud frame played in [T, T + 2 s) → "onset S", or "none"
-//     arrival I T          when source I first delivered a loud frame in [T, T + 2 s) → "arrival S",
-//                          or "none" (for a source whose clock does not date its sound)
+//     onset I T            when source I first delivered a loud frame in [T, T + 2 s) → "onset S",
+//                          or "none"
+//     arrival I T          the same, answered "arrival S"
 //     now                                                   → "now T"
 #include <cstdio>
 #include <iostream>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       for (auto& tap : taps)
         if (!tap->waitQuiet()) qelvo::bench::broken("a source did not fall quiet");
       std::printf("quiet\n");
-    } else if (command == "onset") {
+    } else if (command == "onset" || command == "arrival") {
       std::size_t i = 0;
       double from = 0;
       in >> i >> from;
@@ -67,26 +67,12 @@ int main(int argc, char** argv) {
       if (!tap.waitCovered(from + 2)) qelvo::bench::broken("the source stopped delivering");
       if (const auto early = tap.firstLoud(from - 0.2, from)) {
         char why[160];
-        std::snprintf(why, sizeof why, "source %zu: sound %.2f ms before its event (quiet wait failed or clock wrong)",
-                      i, (from - *early) * 1000);
+        std::snprintf(why, sizeof why, "source %zu: sound %.2f ms before its event (quiet wait failed)", i,
+                      (from - *early) * 1000);
         qelvo::bench::broken(why);
       }
-      const auto heard = tap.firstLoud(from, from + 2);
-      if (heard)
-        std::printf("onset %.6f\n", *heard);
-      else
-        std::printf("none\n");
-    } else if (command == "arrival") {
-      std::size_t i = 0;
-      double from = 0;
-      in >> i >> from;
-      if (i >= taps.size()) qelvo::bench::broken("no such source");
-      MonitorTap& tap = *taps[i];
-      if (!tap.waitArrived(from + 2)) qelvo::bench::broken("the source stopped delivering");
-      if (tap.firstLoudArrival(from - 0.2, from)) qelvo::bench::broken("sound arrived before its event");
-      const auto arrived = tap.firstLoudArrival(from, from + 2);
-      if (arrived)
-        std::printf("arrival %.6f\n", *arrived);
+      if (const auto heard = tap.firstLoud(from, from + 2))
+        std::printf("%s %.6f\n", command.c_str(), *heard);
       else
         std::printf("none\n");
     } else if (command == "now") {

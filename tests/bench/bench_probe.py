@@ -1,6 +1,6 @@
 """The board bench's own XTEST sender and sink tap (bench_probe), for the benches written in
 Python: each event is dated in the process that sends it just before it leaves, and each sound
-by its play time at the source, on the monotonic clock that time.monotonic() reads."""
+by when it arrived from the source, on the monotonic clock that time.monotonic() reads."""
 import os
 import subprocess
 

@@ -6,12 +6,11 @@ Run inside the test desktop:
 
 The board runs with 音效混入麦克风 on. The board bench's probe (bench_probe) records the
 board's sink monitor and the virtual microphone from before the first click, sends each click
-on 常用鼓点1 itself through XTEST, dated just before the release leaves. The onset at the
-default output is dated by the sink's play time (the clip's own lead-in taken off); the virtual
-microphone's clock tells nothing useful of when its sound was made (its reported latency runs
-some 200 ms ahead of the truth), so there the figure is when a recording client, as the chat
-program is, received the first loud frame. Both are true from the click; the second includes
-the clip's lead-in and the recording client's own fragment (1 ms).
+on 常用鼓点1 itself through XTEST, dated just before the release leaves. Both sources are
+dated by when the probe received the first loud frame, as a recording client such as the chat
+program would (the sources' own clocks are no use: the virtual microphone's reported latency
+runs some 200 ms ahead of the truth). The default output's figure has the clip's own lead-in
+taken off; the microphone's includes it.
 """
 import os
 import statistics
@@ -55,8 +54,6 @@ def main():
     print(f"n = {n}")
     print(f"click → heard at the default output:     median {statistics.median(outs):6.2f} ms, worst {max(outs):6.2f} ms")
     print(f"click → received from the virtual mic:   median {statistics.median(mics):6.2f} ms, worst {max(mics):6.2f} ms")
-    # The sink's monitor hands out what the sink renders ahead of playing it, so the
-    # microphone's path can come out ahead of the default output's play time.
     print(f"extra delay of the microphone's path:    median {statistics.median(extra):6.2f} ms, worst {max(extra):6.2f} ms "
           f"(lead-in {lead * 1e3:.2f} ms included)")
 

@@ -2,8 +2,8 @@
 test desktop: from the moment the stand-in portal sends Activated for F1's shortcut, and from the
 F1 press that the board bench's probe sends itself through XTEST (X11 grab, another window
 focused), to the first loud sample of SFX02 played at the board sink (the probe's tap, dated by
-the sink's play time, the clip's lead-in taken off); the floor is the effect player alone
-(qelvo_play_clip asked to play SFX02). Median and worst of 20 each.
+when the sink's monitor delivered it, the clip's lead-in taken off); the floor is the effect
+player alone (qelvo_play_clip asked to play SFX02). Median and worst of 20 each.
 
     tests/desktop-session env QELVO_BIN_DIR=build/bin QELVO_TOOLS_DIR=build/e2e-tools \
         PYTHONPATH=tests/e2e python3 tests/bench/portal_hotkey_latency.py
@@ -35,7 +35,7 @@ def measure(probe, fire, stop):
         if heard is None:
             raise AssertionError("a press was not heard")
         at_sink = heard - sent - lead
-        # The sink's play time is good to well under a millisecond with the probe's 1 ms pieces.
+        # A frame arrives after it was rendered: sound dated before its cause is a broken bench.
         if at_sink < -0.0005:
             raise AssertionError(f"sound {-at_sink * 1000:.2f} ms before its cause: the bench is broken")
         results.append(at_sink)
