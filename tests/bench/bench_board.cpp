@@ -607,6 +607,7 @@ int main(int argc, char** argv) {
              recRec,         recRecWake, redraws});
   if (!memoryLine.empty()) std::printf("recorder memory over a 1-hour take (fast source): %s", memoryLine.c_str());
   const auto [gap, longestGap] = tap.pieceGapMs();
-  std::printf("monitor: a piece every %.2f ms (longest gap %.2f ms); %d plays not heard\n", gap, longestGap, unheard);
+  std::printf("monitor: 99 %% of pieces came within %.2f ms of the one before (worst %.2f ms); %d plays not heard\n",
+              gap, longestGap, unheard);
   return 0;
 }

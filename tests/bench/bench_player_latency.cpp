@@ -149,6 +149,6 @@ int main(int argc, char** argv) {
               catalogueBytes, rssIdle, rssTouched);
   std::printf("CPU while SFX24 loops: %.2f %% of one core (the process)\n", cpuLoop * 100);
   const auto [gap, longestGap] = tap.pieceGapMs();
-  std::printf("monitor: a piece every %.2f ms (longest gap %.2f ms)\n", gap, longestGap);
+  std::printf("monitor: 99 %% of pieces came within %.2f ms of the one before (worst %.2f ms)\n", gap, longestGap);
   return 0;
 }

@@ -116,16 +116,16 @@ class MonitorTap {
     }
   }
 
-  // Median and longest time between two pieces (ms): how coarsely frames are dated.
+  // The time between two pieces (ms) that 99 % of the gaps stay within, and the longest: how
+  // late a frame can be dated.
   std::pair<double, double> pieceGapMs() {
     std::lock_guard lock(mutex_);
     std::vector<double> gaps;
     for (std::size_t k = 1; k < pieces_.size(); ++k)
       gaps.push_back((pieces_[k].arrived - pieces_[k - 1].arrived) * 1000);
     if (gaps.empty()) return {0, 0};
-    const double longest = *std::max_element(gaps.begin(), gaps.end());
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
-    return {gaps[gaps.size() / 2], longest};
+    std::sort(gaps.begin(), gaps.end());
+    return {gaps[gaps.size() * 99 / 100], gaps.back()};
   }
 
   static void sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
