@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_paths.h"
 #include "platform/process_ids.h"
 #include "platform/user_folders.h"
 #include "recorder/wav_file.h"
@@ -15,6 +16,8 @@ namespace qelvo::recorder {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::fromFileSystemPath;
+using platform::toFileSystemPath;
 
 constexpr const char* kPrefix = "take-";
 constexpr const char* kSuffix = ".wav";
@@ -43,7 +46,7 @@ std::optional<std::int64_t> spoolOwner(const std::string& name) {
 
 std::optional<WavHeaderFields> headerOf(const std::string& path) {
   std::array<std::uint8_t, kWavHeaderBytes> bytes{};
-  std::ifstream in(fs::path(path), std::ios::binary);
+  std::ifstream in(toFileSystemPath(path), std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return std::nullopt;
   return readWavHeader(bytes);
 }
@@ -51,7 +54,7 @@ std::optional<WavHeaderFields> headerOf(const std::string& path) {
 // The whole frames after the header.
 std::uint64_t framesBytesOf(const std::string& path, const platform::PcmFormat& format) {
   std::error_code ec;
-  const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+  const std::uintmax_t size = fs::file_size(toFileSystemPath(path), ec);
   if (ec || size <= kWavHeaderBytes || format.blockAlign == 0) return 0;
   const std::uint64_t data = std::min<std::uint64_t>(size - kWavHeaderBytes, kMaxWavData);
   return data / format.blockAlign * format.blockAlign;
@@ -75,7 +78,7 @@ std::string TakeSpool::defaultFolder() {
   if (!cache.empty()) return cache + "/qelvo";
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
-  return ec ? std::string() : (temp / "qelvo").string();
+  return ec ? std::string() : fromFileSystemPath(temp / "qelvo");
 }
 
 bool TakeSpool::begin(const platform::PcmFormat& format) {
@@ -84,8 +87,8 @@ bool TakeSpool::begin(const platform::PcmFormat& format) {
   format_ = format;
   dataBytes_ = 0;
   if (folder_.empty() || !platform::makeFolders(folder_)) return false;
-  path_ = (fs::path(folder_) / spoolName(platform::ownProcessId(), takesMade.fetch_add(1))).string();
-  file_ = std::fopen(path_.c_str(), "wb");
+  path_ = fromFileSystemPath(toFileSystemPath(folder_) / spoolName(platform::ownProcessId(), takesMade.fetch_add(1)));
+  file_ = platform::openFile(path_, "wb");
   if (!file_) {
     path_.clear();
     return false;
@@ -114,14 +117,14 @@ bool TakeSpool::append(const std::uint8_t* data, std::size_t size) {
   std::fclose(file_);
   file_ = nullptr;
   std::error_code ec;
-  fs::resize_file(fs::path(path_), kWavHeaderBytes + dataBytes_, ec);
+  fs::resize_file(toFileSystemPath(path_), kWavHeaderBytes + dataBytes_, ec);
   return false;
 }
 
 std::vector<std::uint8_t> TakeSpool::readAll() const {
   std::vector<std::uint8_t> bytes(dataBytes_);
   if (path_.empty() || bytes.empty()) return bytes;
-  std::ifstream in(fs::path(path_), std::ios::binary);
+  std::ifstream in(toFileSystemPath(path_), std::ios::binary);
   in.seekg(kWavHeaderBytes);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
   return bytes;
@@ -135,7 +138,7 @@ bool TakeSpool::saveAs(const std::string& path) const {
 void TakeSpool::markSaved() {
   if (path_.empty()) return;
   closeFile();  // a saved take takes no more frames
-  if (std::FILE* f = std::fopen(path_.c_str(), "r+b")) {
+  if (std::FILE* f = platform::openFile(path_, "r+b")) {
     const auto header = wavHeader(format_, static_cast<std::uint32_t>(dataBytes_));
     std::fwrite(header.data(), 1, header.size(), f);
     std::fclose(f);
@@ -146,7 +149,7 @@ void TakeSpool::discard() {
   closeFile();
   if (!path_.empty()) {
     std::error_code ec;
-    fs::remove(fs::path(path_), ec);
+    fs::remove(toFileSystemPath(path_), ec);
     path_.clear();
   }
   dataBytes_ = 0;
@@ -171,12 +174,12 @@ bool TakeSpool::adopt(const std::string& path) {
 std::vector<std::string> TakeSpool::unsavedLeftovers(const std::string& folder) {
   std::vector<std::string> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(fs::path(folder), ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(toFileSystemPath(folder), ec)) {
+    const std::string name = fromFileSystemPath(entry.path().filename());
     const auto owner = spoolOwner(name);
     if (!owner || *owner == platform::ownProcessId() || platform::isProcessRunning(*owner)) continue;
     if (!entry.is_regular_file(ec)) continue;
-    const std::string path = entry.path().string();
+    const std::string path = fromFileSystemPath(entry.path());
     const auto header = headerOf(path);
     if (header && header->dataLength == 0 && plausible(header->format) && framesBytesOf(path, header->format) > 0) {
       found.push_back(path);

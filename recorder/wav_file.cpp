@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/file_access.h"
+#include "platform/file_paths.h"
 
 namespace qelvo::recorder {
 namespace {
@@ -80,7 +81,7 @@ bool writeWavFile(const std::string& path, const platform::PcmFormat& format,
 bool writeWavFile(const std::string& path, const platform::PcmFormat& format, const std::string& source,
                   std::uint64_t offset, std::uint64_t dataLength) {
   return writeReplacing(path, format, dataLength, [&](const platform::FileAccess::Write& write) {
-    std::ifstream in(std::filesystem::path(source), std::ios::binary);
+    std::ifstream in(platform::toFileSystemPath(source), std::ios::binary);
     if (!in || !in.seekg(static_cast<std::streamoff>(offset))) return false;
     std::vector<std::uint8_t> chunk(1 << 20);
     for (std::uint64_t left = dataLength; left > 0;) {
@@ -110,7 +111,7 @@ std::optional<WavHeaderFields> readWavHeader(std::span<const std::uint8_t> h) {
 }
 
 bool fileExists(const std::string& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ifstream in(platform::toFileSystemPath(path), std::ios::binary);
   return static_cast<bool>(in);
 }
 

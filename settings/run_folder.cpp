@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_paths.h"
 #include "platform/user_folders.h"
 
 #ifndef QELVO_INSTALL_FOLDERS
@@ -14,7 +15,8 @@ namespace {
 
 std::string resolved(const std::string& folder) {
   std::error_code error;
-  std::string path = std::filesystem::weakly_canonical(folder, error).string();
+  std::string path =
+      platform::fromFileSystemPath(std::filesystem::weakly_canonical(platform::toFileSystemPath(folder), error));
   if (error) path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;

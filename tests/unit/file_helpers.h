@@ -6,17 +6,14 @@
 #include <random>
 #include <string>
 
+#include "platform/file_paths.h"
+
 namespace qelvo::testing {
 
 // A UTF-8 path as the file system's own (on Windows a narrow path would be taken as ANSI).
-inline std::filesystem::path fsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+inline std::filesystem::path fsPath(const std::string& utf8) { return platform::toFileSystemPath(utf8); }
 
-inline std::string utf8Path(const std::filesystem::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
+inline std::string utf8Path(const std::filesystem::path& path) { return platform::fromFileSystemPath(path); }
 
 class TempDir {
  public:
