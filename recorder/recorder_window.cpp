@@ -6,6 +6,7 @@
 
 #include "recorder/recorder_icon.h"
 #include "recorder/recorder_layout.h"
+#include "ui/fonts.h"
 
 namespace qelvo::recorder {
 namespace {
@@ -26,6 +27,9 @@ RecorderWindow::RecorderWindow(platform::WindowPlacement& placement, QWidget* pa
   setFixedSize(layout::kOuterWidth - 8, layout::kOuterHeight - 27);
 
   ui::ControlLook look;
+  // The default GUI font is the board's: 12-pixel "宋体", or its stand-in where it is missing
+  // (the system's own default may be a serif font that lacks the Chinese texts' look).
+  look.font = ui::fontFor;
   look.custom = [](const ui::ControlSpec&, QWidget* parent) { return new LineChart(parent); };
   controls_ = ui::buildControls(*this, layout::kControls, look);
   chart_ = controls_.find<LineChart>(layout::kChart);

@@ -127,7 +127,12 @@ void dress(QWidget* widget, const ControlSpec& spec, const ControlLook& look) {
     } else {
       widget->setGeometry(qrect(spec.rect));
     }
-    if (look.font && spec.font != FontKind::None) widget->setFont(look.font(spec.font));
+    if (look.font && spec.font != FontKind::None) {
+      widget->setFont(look.font(spec.font));
+      // A list's items are drawn in its pop-up's view, which takes the system's font for item
+      // views unless it is given one.
+      if (auto* list = qobject_cast<QComboBox*>(widget)) list->view()->setFont(widget->font());
+    }
     if (look.cursor) {
       if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->viewport()->setCursor(look.cursor(spec.cursor));
