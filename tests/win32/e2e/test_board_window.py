@@ -1,10 +1,7 @@
 """The board as a Windows program, started from a folder whose path holds a blank: its window
 as laid out (outer size, translucency, a caption without buttons, a taskbar entry), its tray
-icon, a second copy refused with the message box, and 退出 ending it with its tray icon.
-
-The tray menu is not driven here: Wine's docked icon passes the right button on to the program
-only now and then (a double-click on it, never), so the menu (seen: 显示程序 above 退出程序)
-cannot be opened reliably under Wine."""
+icon, a second copy refused with the message box, and 退出 ending it with its tray icon (the
+icon's clicks and menu: test_board_tray)."""
 import qelvo_e2e as e
 import wine_e2e as w
 

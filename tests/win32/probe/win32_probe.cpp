@@ -11,10 +11,19 @@
 //   win32_probe client <x> <y> <width> <height>
 //                                         the client area, on the screen, of the shown top-level
 //                                         window with this outer rectangle
+//   win32_probe tray                      every notification-area icon Wine has docked: its
+//                                         icon window, rectangle and tooltip text (UTF-8)
+//   win32_probe tray-click <icon window> left|double|right
+//                                         the mouse messages a click on the docked icon sends
+//                                         it, posted to it: Wine's icon window passes them on
+//                                         to the program as the shell's callback messages
 #include <windows.h>
 // After windows.h:
 #include <shellapi.h>
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -213,6 +222,121 @@ int client(int x, int y, int width, int height) {
   return 0;
 }
 
+// Wine's X11 driver gives every docked icon a window of this class in its explorer process.
+constexpr const wchar_t* kTrayIconClass = L"__winex11_tray_icon";
+
+struct Owned {
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchTooltip(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<Owned*>(data);
+  wchar_t name[64] = {};
+  if (GetWindow(window, GW_OWNER) == search.owner && GetClassNameW(window, name, 64) &&
+      lstrcmpiW(name, TOOLTIPS_CLASSW) == 0) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The text of the icon's tooltip, asked of its tooltip control in the process that owns it:
+// the control writes it into memory of that process.
+std::string tooltipOf(HWND icon) {
+  Owned search{icon};
+  EnumWindows(matchTooltip, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return "";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(search.found, &pid);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return "";
+  constexpr std::size_t kChars = 1024;
+  std::string text;
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  if (remote) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = icon;
+    info.uId = reinterpret_cast<UINT_PTR>(icon);
+    info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof info);
+    std::vector<wchar_t> buffer(kChars + 1, L'\0');
+    DWORD_PTR ignored = 0;
+    if (WriteProcessMemory(process, remote, &info, sizeof info, nullptr) &&
+        WriteProcessMemory(process, info.lpszText, buffer.data(), sizeof(wchar_t), nullptr) &&
+        SendMessageTimeoutW(search.found, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
+                            5000, &ignored) &&
+        ReadProcessMemory(process, info.lpszText, buffer.data(), kChars * sizeof(wchar_t), nullptr))
+      text = utf8(buffer.data());
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+bool isTrayIcon(HWND window) {
+  wchar_t name[64] = {};
+  return GetClassNameW(window, name, 64) && lstrcmpW(name, kTrayIconClass) == 0;
+}
+
+BOOL CALLBACK collectTrayIcon(HWND window, LPARAM data) {
+  auto& icons = *reinterpret_cast<std::vector<HWND>*>(data);
+  if (isTrayIcon(window) && std::find(icons.begin(), icons.end(), window) == icons.end()) icons.push_back(window);
+  return TRUE;
+}
+
+// The icon windows sit inside the tray host's window, which Wine shows as windows of its own.
+BOOL CALLBACK collectTrayIcons(HWND window, LPARAM data) {
+  collectTrayIcon(window, data);
+  EnumChildWindows(window, collectTrayIcon, data);
+  return TRUE;
+}
+
+int tray() {
+  std::vector<HWND> icons;
+  EnumWindows(collectTrayIcons, reinterpret_cast<LPARAM>(&icons));
+  for (HWND icon : icons) {
+    RECT r{};
+    GetWindowRect(icon, &r);
+    std::printf("icon %llx %ld %ld %ld %ld %s\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(icon)),
+                r.left, r.top, r.right - r.left, r.bottom - r.top, tooltipOf(icon).c_str());
+  }
+  std::printf("icons %zu\n", icons.size());
+  return 0;
+}
+
+HWND windowOf(const char* hex) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hex, nullptr, 16)));
+}
+
+int trayClick(const char* window, const std::string& kind) {
+  const HWND icon = windowOf(window);
+  RECT r{};
+  if (!IsWindow(icon) || !GetClientRect(icon, &r)) {
+    std::printf("no icon window\n");
+    return 1;
+  }
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  std::vector<std::pair<UINT, WPARAM>> messages;
+  if (kind == "left") {
+    messages = {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}};
+  } else if (kind == "double") {
+    messages = {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}, {WM_LBUTTONDBLCLK, MK_LBUTTON}, {WM_LBUTTONUP, 0}};
+  } else if (kind == "right") {
+    messages = {{WM_RBUTTONDOWN, MK_RBUTTON}, {WM_RBUTTONUP, 0}};
+  } else {
+    return 2;
+  }
+  for (const auto& [message, keys] : messages)
+    if (!PostMessageW(icon, message, keys, at)) {
+      std::printf("not posted\n");
+      return 1;
+    }
+  std::printf("posted %zu\n", messages.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +350,8 @@ int main(int argc, char** argv) {
   if (what == "client" && argc > 5)
     return client(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (what == "profile" && argc > 4) return profile(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr, "usage: win32_probe play|record|hotkey|volume|profile|resources|client …\n");
+  if (what == "tray") return tray();
+  if (what == "tray-click" && argc > 3) return trayClick(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: win32_probe play|record|hotkey|volume|profile|resources|client|tray|tray-click …\n");
   return 2;
 }
