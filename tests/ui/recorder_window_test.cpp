@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "tests/fakes/scripted_question_box.h"
 #include "tests/fakes/scripted_save_dialog.h"
 #include "tests/unit/file_helpers.h"
+#include "ui/fonts.h"
 #include "ui/olive_look.h"
 
 namespace qelvo::recorder {
@@ -128,6 +130,35 @@ TEST_F(RecorderFixture, StartUpLaysOutTheWindowAndSelectsTheDefaultFormat) {
   EXPECT_EQ(app->timeInterval(), 0);
   EXPECT_FALSE(app->waveformTimer().isActive());
   EXPECT_TRUE(messages.messages.empty());
+}
+
+// The default GUI font is the board's 12-pixel "宋体" (or its stand-in), in a list's pop-up
+// too, also where the system gives kinds of widget fonts of their own (Windows does, for item
+// views, buttons and labels; under Wine they are serif).
+TEST_F(RecorderFixture, ControlsDrawInTheBoardsDefaultFontWhateverTheSystemGivesEachKind) {
+  struct KindFonts {
+    const char* kinds[5] = {"QAbstractItemView", "QListView", "QPushButton", "QLabel", "QComboBox"};
+    KindFonts() {
+      for (const char* kind : kinds) QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 9), kind);
+    }
+    ~KindFonts() {
+      for (const char* kind : kinds) QApplication::setFont(QFont(), kind);
+    }
+  } serifKinds;
+  startShown();
+  for (const ui::ControlSpec& c : L::kControls) {
+    if (c.font != ui::FontKind::DefaultGui) continue;
+    QWidget* control = app->window().findChild<QWidget*>(qs(c.name));
+    ASSERT_NE(control, nullptr) << c.name;
+    std::vector<QWidget*> drawn{control};
+    if (auto* list = qobject_cast<QComboBox*>(control)) drawn.push_back(list->view());
+    for (QWidget* d : drawn) {
+      EXPECT_EQ(d->font().family().toStdString(), ui::songFamily().toStdString())
+          << c.name << " " << d->metaObject()->className();
+      EXPECT_EQ(d->font().pixelSize(), 12) << c.name << " " << d->metaObject()->className();
+    }
+  }
+  app.reset();
 }
 
 TEST_F(RecorderFixture, ASecondCopyIsRefusedBeforeAnythingStarts) {
