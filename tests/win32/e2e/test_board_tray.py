@@ -113,7 +113,8 @@ with e.MonitorRecorder() as rec, w.WineBoard() as board:
     assert w.outer_geometry(window) == place, (w.outer_geometry(window), place)
 
     # A right click while the window is hidden: 托盘菜单 at the pointer (5 px left of and above
-    # it, or kept on the screen where the tray's corner leaves no room); 显示程序 shows it.
+    # it, or kept on the screen where the tray's corner leaves no room); 显示程序 shows it (items
+    # are chosen with either button).
     hide(board, window)
     mx, my, mw, mh = open_menu(board, icon, (cx, cy))
     e.screenshot("wine-tray-menu.png")
@@ -124,7 +125,7 @@ with e.MonitorRecorder() as rec, w.WineBoard() as board:
     else:
         assert 0 <= mx and mx + mw <= screen_w and 0 <= my and my + mh <= screen_h, (mx, my, mw, mh)
         assert mx <= cx and my <= cy and cy - (my + mh) <= 10, (mx, my, mw, mh, cx, cy)
-    e.click_at(mx + mw // 2, my + mh // 4)  # the upper item: 显示程序
+    e.click_at(mx + mw // 2, my + mh // 4, button=3)  # the upper item, 显示程序, with the other button
     window = board.find_window(5)
     assert not menus(board), "the menu stayed open"
     assert w.outer_geometry(window) == place
