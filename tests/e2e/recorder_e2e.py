@@ -137,6 +137,11 @@ def tone_level(samples, rate, frequency, start=0, length=None):
 def save_through_dialog(recorder, path, timeout=10):
     """Clicks 保存, types the path into the save dialog and confirms it."""
     recorder.click("保存按钮")
+    return type_into_save_dialog(recorder, path, timeout)
+
+
+def type_into_save_dialog(recorder, path, timeout=10):
+    """Waits for the recorder's save dialog, types the path into it and confirms it."""
     dialog = e.wait_for(lambda: _dialog_of(recorder), timeout=timeout, what="the save dialog")
     e.focus(dialog)
     e.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
@@ -147,7 +152,7 @@ def save_through_dialog(recorder, path, timeout=10):
 
 def _dialog_of(recorder):
     for w in e.top_windows_of(recorder.proc.pid):
-        if w != recorder.window and e.window_title(w) not in ("", RECORDER_TITLE) and \
+        if w != recorder.window and e.window_title(w) not in ("", RECORDER_TITLE, NOTICE_TITLE) and \
                 not e.window_title(w).startswith(ELAPSED_PREFIX):
             return w
     return None
