@@ -3,6 +3,8 @@
 // included) and place on the screen, its taskbar entry, and keeping it above other windows.
 // Every window of both programs is placed through this one service.
 
+#include <functional>
+
 class QWidget;
 
 namespace qelvo::platform {
@@ -21,8 +23,10 @@ class WindowPlacement {
 
   // Shows `window` centred on its screen as a window of `outer` size. Once the window manager
   // reports the frame's extents, the client area is sized (fixed) so that client plus frame is
-  // `outer`, and the window is centred again. A frameless window is only centred.
-  virtual void showCentred(QWidget& window, Size outer) = 0;
+  // `outer`, and the window is centred again. A frameless window is only centred. `placed`
+  // runs once that is done (or once no frame is to be expected any more), unless the window
+  // has gone by then.
+  virtual void showCentred(QWidget& window, Size outer, std::function<void()> placed = {}) = 0;
   // Where `window` goes so that its frame, or `outer` while no frame is known, is centred on
   // the available area of its screen; its current place when it has no screen.
   virtual Point centredPosition(const QWidget& window, Size outer) const = 0;

@@ -17,7 +17,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include <utility>
 
@@ -121,14 +120,19 @@ Board::~Board() {
 
 void Board::start() {
   window_->raiseCreated();
-  window_->showCentred();
-  // Once the window is up, an output waits ready in every clip's format, so a click only has
-  // to start it.
-  QTimer::singleShot(0, window_.get(), [this] {
-    if (frame_->destroyed()) return;
-    for (int n = 1; n <= assets::kSoundCount; ++n) player_.prepare(assets::sound(n));
-  });
+  // The tray icon follows the window's placement: a tray host that makes room for it while
+  // the window manager frames the window would leave the window off centre.
+  window_->showCentred([this] { completeStart(); });
 }
+
+void Board::completeStart() {
+  if (frame_->destroyed() || startup_->outcome() != Startup::Outcome::Running || startup_->completed()) return;
+  startup_->complete();
+  // An output waits ready in every clip's format, so a click only has to start it.
+  for (int n = 1; n <= assets::kSoundCount; ++n) player_.prepare(assets::sound(n));
+}
+
+bool Board::startCompleted() const { return startup_->completed(); }
 
 void Board::saveOpenWork() { notepad_->saveNow(); }
 

@@ -86,9 +86,12 @@ class Board : public ui::BoardHandlers {
   // 音效混入麦克风 of the tray menu.
   QAction* microphoneMixItem() const { return mixItem_; }
 
-  // Raises the window's created event, then shows the window centred; once it is up, the
-  // player gets an output ready in each clip's format.
+  // Raises the window's created event, then shows the window centred; what the first picture
+  // does not need (tray icon, hotkeys, an output ready in each clip's format) follows once
+  // the window is in its place.
   void start();
+  // Whether that second step has run.
+  bool startCompleted() const;
 
   // The session is ending: what the open tools hold is stored now.
   void saveOpenWork();
@@ -127,6 +130,7 @@ class Board : public ui::BoardHandlers {
 
  private:
   void wireMicrophoneMix();
+  void completeStart();
 
   effects::Player& player_;
   BoardServices services_;

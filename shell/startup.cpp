@@ -20,11 +20,16 @@ Startup::Outcome Startup::run() {
     messages_.showFor(kRefusalText, kRefusalTitle, kRefusalSeconds);
     return outcome_;
   }
-  frame_.installTrayIcon(kTrayTooltip);
   frame_.setOpacity(kBoardOpacity);
-  slots_.registerAll(hotkeys_);
   outcome_ = Outcome::Running;
   return outcome_;
+}
+
+void Startup::complete() {
+  if (outcome_ != Outcome::Running || completed_) return;
+  completed_ = true;
+  frame_.installTrayIcon(kTrayTooltip);
+  slots_.registerAll(hotkeys_);
 }
 
 void endProcessNow(int code) {

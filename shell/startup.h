@@ -1,6 +1,7 @@
 #pragma once
 // The board's start-up sequence, run once when the main window has been created: refuse a
-// second copy, then tray icon, translucency and the hotkeys F1 … F6.
+// second copy and make the window translucent; once the window has been placed, the tray
+// icon and the hotkeys F1 … F6.
 
 #include <string>
 
@@ -38,9 +39,14 @@ class Startup {
   Startup(platform::ProcessSnapshot& snapshot, platform::MessageBox& messages, StartupFrame& frame,
           platform::GlobalHotkeys& hotkeys, effects::HotkeySlots& slots, platform::InstanceLock* lock = nullptr);
 
-  // Runs the sequence the first time; later calls do nothing and return the first outcome.
-  // On Refused the message has been shown and closed; the caller ends the process (code 0).
+  // Runs the part the window needs before it shows, the first time; later calls do nothing and
+  // return the first outcome. On Refused the message has been shown and closed; the caller
+  // ends the process (code 0).
   Outcome run();
+  // The rest, once the window is on screen in its place (nothing in it is needed for the first
+  // picture): the tray icon, then the hotkeys. Only after run() came out Running, and only once.
+  void complete();
+  bool completed() const { return completed_; }
   Outcome outcome() const { return outcome_; }
   int instanceCount() const { return instanceCount_; }
 
@@ -52,6 +58,7 @@ class Startup {
   effects::HotkeySlots& slots_;
   platform::InstanceLock* lock_;
   Outcome outcome_ = Outcome::NotRun;
+  bool completed_ = false;
   int instanceCount_ = 0;
 };
 

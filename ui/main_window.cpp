@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <utility>
+
 #include "ui/board_look.h"
 #include "ui/cursors.h"
 #include "ui/main_window_layout.h"
@@ -106,7 +108,9 @@ void MainWindow::setKnobLeft(int left) {
 
 void MainWindow::raiseCreated() { handlers_.windowCreated(); }
 
-void MainWindow::showCentred() { placement_.showCentred(*this, {main_layout::kOuterWidth, main_layout::kOuterHeight}); }
+void MainWindow::showCentred(std::function<void()> placed) {
+  placement_.showCentred(*this, {main_layout::kOuterWidth, main_layout::kOuterHeight}, std::move(placed));
+}
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   background_.resize(size());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string_view>
 
 #include "platform/window_placement.h"
@@ -45,8 +46,8 @@ class MainWindow : public QWidget {
   // Raises the window's created event (every control exists, page 0 is shown).
   void raiseCreated();
   // Shows the window centred on its screen; once the window manager reports the frame, the
-  // client area is sized so that the outer size is the designed one.
-  void showCentred();
+  // client area is sized so that the outer size is the designed one, and `placed` runs.
+  void showCentred(std::function<void()> placed = {});
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -32,20 +32,21 @@ void moveCentred(QWidget& window, WindowPlacement::Size outer) {
 
 // The window manager puts its frame around the client area after mapping; ask until it
 // reports the frame's extents.
-void fitFrame(QPointer<QWidget> window, WindowPlacement::Size outer, int attemptsLeft) {
-  if (!window || frameless(*window)) return;
+void fitFrame(QPointer<QWidget> window, WindowPlacement::Size outer, int attemptsLeft,
+              const std::function<void()>& placed) {
+  if (!window) return;
   const QWindow* handle = window->windowHandle();
   const QMargins margins = handle ? handle->frameMargins() : QMargins();
-  if (!margins.isNull()) {
+  if (!frameless(*window) && !margins.isNull()) {
     const QSize client(outer.width - margins.left() - margins.right(), outer.height - margins.top() - margins.bottom());
     if (client.isValid() && client != window->size()) window->setFixedSize(client);
     moveCentred(*window, outer);
+  } else if (!frameless(*window) && attemptsLeft > 0 && window->isVisible()) {
+    QTimer::singleShot(kFrameProbeMs, window,
+                       [window, outer, attemptsLeft, placed] { fitFrame(window, outer, attemptsLeft - 1, placed); });
     return;
   }
-  if (attemptsLeft > 0 && window->isVisible()) {
-    QTimer::singleShot(kFrameProbeMs, window,
-                       [window, outer, attemptsLeft] { fitFrame(window, outer, attemptsLeft - 1); });
-  }
+  if (placed) placed();
 }
 
 }  // namespace
@@ -56,10 +57,10 @@ WindowPlacement::Point QtWindowPlacement::centredPosition(const QWidget& window,
 
 void QtWindowPlacement::centre(QWidget& window, Size outer) { moveCentred(window, outer); }
 
-void QtWindowPlacement::showCentred(QWidget& window, Size outer) {
+void QtWindowPlacement::showCentred(QWidget& window, Size outer, std::function<void()> placed) {
   centre(window, outer);
   window.show();
-  fitFrame(&window, outer, kFrameProbeAttempts);
+  fitFrame(&window, outer, kFrameProbeAttempts, placed);
 }
 
 void QtWindowPlacement::keepOffTaskbar(QWidget&) {}

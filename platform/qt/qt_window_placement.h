@@ -9,7 +9,7 @@ namespace qelvo::platform {
 
 class QtWindowPlacement : public WindowPlacement {
  public:
-  void showCentred(QWidget& window, Size outer) override;
+  void showCentred(QWidget& window, Size outer, std::function<void()> placed = {}) override;
   Point centredPosition(const QWidget& window, Size outer) const override;
   void centre(QWidget& window, Size outer) override;
   void keepOffTaskbar(QWidget& window) override;  // nothing: the toolkit cannot tell

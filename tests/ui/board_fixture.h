@@ -2,6 +2,8 @@
 // The real board with a fake behind every system service it uses, on a settings file in a
 // folder of its own. A test fixture derives from BoardFakes, changes what it needs in
 // services() and makes the board.
+#include <QTest>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ class BoardFakes {
   BoardFakes& operator=(const BoardFakes&) = delete;
 
   std::string settingsPath() const { return dir.file("配置.ini"); }
+
+  // Starts the board and waits until its start-up has finished (the tray icon and the hotkeys
+  // follow the window's placement), or until a refused copy has ended.
+  bool start(shell::Board& board) {
+    board.start();
+    return QTest::qWaitFor([&] { return board.startCompleted() || !endCodes.empty(); }, 5000);
+  }
 
   // Every service a fake; the window manager and the placement are the system's (without a
   // window manager they do nothing). A refused second copy's end is only noted in endCodes.

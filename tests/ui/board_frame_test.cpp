@@ -28,7 +28,7 @@ class BoardFrameTest : public ::testing::Test, protected BoardFakes {
     services.settingsFile = [] { return std::string("/nonexistent/配置.ini"); };
     board = std::make_unique<shell::Board>(player, std::move(services));
     board->frame().setTrayHostCheck([] { return true; });
-    board->start();
+    ASSERT_TRUE(start(*board));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
   }
   void click(const char* name) { clickAt(board->window(), centreOf(board->window(), QString::fromUtf8(name))); }

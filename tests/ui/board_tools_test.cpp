@@ -31,7 +31,7 @@ class BoardToolsTest : public ::testing::Test, protected BoardFakes {
     shell::BoardServices services = this->services();
     services.leaveEventLoop = [this] { ++leaves; };
     board = std::make_unique<shell::Board>(player, std::move(services));
-    board->start();
+    ASSERT_TRUE(start(*board));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board->window()));
     board->frame().setQuit([this] { ++quits; });
     click("工具列表");

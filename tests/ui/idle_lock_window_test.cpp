@@ -409,7 +409,7 @@ TEST(IdleLockOnBoard, PressOn挂机工具1OpensOneWindow) {
   const fakes::RecordingMessageBox& messages = on.messages;
   {
     shell::Board board(on.player, on.services());
-    board.start();
+    ASSERT_TRUE(on.start(board));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.window()));
     board.window().selectPage(5);
     const QPoint at = centreOf(board.window(), QStringLiteral("挂机工具1"));

@@ -32,7 +32,7 @@ class MicrophoneMixTest : public ::testing::Test, protected BoardFakes {
       sinks.push_back(s);
     };
     board = std::make_unique<shell::Board>(player, std::move(services));
-    board->start();
+    ASSERT_TRUE(start(*board));
   }
   QAction* item() { return board->microphoneMixItem(); }
   bool waitChecked(bool on) {

@@ -48,10 +48,14 @@ struct Board {
   Startup startup;
 };
 
-TEST(Startup, FirstCopyPutsUpTrayThenOpacityThenTheSixKeys) {
+TEST(Startup, FirstCopyIsTranslucentBeforeItShowsThenPutsUpTrayAndTheSixKeys) {
   Board board({"systemd", "bash", kOwn});
   EXPECT_EQ(board.startup.run(), Startup::Outcome::Running);
-  EXPECT_EQ(board.log, (Log{"tray:Qelvo音频助手——McQelvo（个人定制版）", "opacity:220", "key:112", "key:113", "key:114",
+  EXPECT_EQ(board.log, (Log{"opacity:220"}));
+  EXPECT_FALSE(board.startup.completed());
+  board.startup.complete();
+  EXPECT_TRUE(board.startup.completed());
+  EXPECT_EQ(board.log, (Log{"opacity:220", "tray:Qelvo音频助手——McQelvo（个人定制版）", "key:112", "key:113", "key:114",
                             "key:115", "key:116", "key:117"}));
   EXPECT_TRUE(board.messages.messages.empty());
   EXPECT_EQ(board.startup.instanceCount(), 1);
@@ -64,6 +68,7 @@ TEST(Startup, SecondCopyIsRefusedWithTheMessageAndStartsNothing) {
        {std::vector<std::string>{"systemd", kOwn, kOwn}, std::vector<std::string>{"init", kOwn, kOwn, kOwn}}) {
     Board board(snapshot);
     EXPECT_EQ(board.startup.run(), Startup::Outcome::Refused);
+    board.startup.complete();
     ASSERT_EQ(board.messages.messages.size(), 1u);
     EXPECT_EQ(board.messages.messages[0].text, "您已启动了Qelvo音频助手，不需要重复运行~！");
     EXPECT_EQ(board.messages.messages[0].title, "重复提醒：");
@@ -75,9 +80,13 @@ TEST(Startup, SecondCopyIsRefusedWithTheMessageAndStartsNothing) {
 
 TEST(Startup, RunsOnlyOnce) {
   Board board({"systemd", kOwn});
+  board.startup.complete();
+  EXPECT_TRUE(board.log.empty()) << "nothing before the check";
   board.startup.run();
+  board.startup.complete();
   const Log afterFirst = board.log;
   EXPECT_EQ(board.startup.run(), Startup::Outcome::Running);
+  board.startup.complete();
   EXPECT_EQ(board.log, afterFirst);
   EXPECT_EQ(board.snapshot.taken, 1);
   EXPECT_EQ(board.hotkeys.registrations.size(), 6u);
@@ -87,6 +96,7 @@ TEST(Startup, EmptySnapshotAndRefusedKeysStillStart) {
   Board board({});
   board.hotkeys.taken = {113};
   EXPECT_EQ(board.startup.run(), Startup::Outcome::Running);
+  board.startup.complete();
   EXPECT_EQ(board.startup.instanceCount(), 0);
   EXPECT_EQ(board.slots.slot(2), 0);
   EXPECT_EQ(board.slots.slot(3), 33003);
