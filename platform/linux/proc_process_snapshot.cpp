@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace qelvo::platform {
 namespace {
@@ -59,6 +61,31 @@ std::string exeTargetName(const std::string& target) {
   return baseName(path);
 }
 
+// The parent's process id from a process folder's stat line ("pid (name) state ppid ..."), or
+// 0. The name may hold blanks and parentheses, so the fields are counted after its last ')'.
+long parentOf(const std::string& processFolder) {
+  const std::string stat = readSmallFile(processFolder + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  const char* fields = stat.c_str() + close + 1;
+  char state = 0;
+  long parent = 0;
+  return std::sscanf(fields, " %c %ld", &state, &parent) == 2 ? parent : 0;
+}
+
+// True when the process runs the very file its parent runs: a child forked by that program
+// that has not yet started another one (it does so at once, or ends). It is not a second
+// copy, although its executable is the parent's until then.
+bool forkedChild(const std::string& root, const std::string& processFolder) {
+  const long parent = parentOf(processFolder);
+  if (parent <= 0) return false;
+  struct stat child {};
+  struct stat parents {};
+  return ::stat((processFolder + "/exe").c_str(), &child) == 0 &&
+         ::stat((root + "/" + std::to_string(parent) + "/exe").c_str(), &parents) == 0 &&
+         child.st_dev == parents.st_dev && child.st_ino == parents.st_ino;
+}
+
 bool isProcessFolder(const char* name) {
   if (!*name) return false;
   for (const char* p = name; *p; ++p)
@@ -85,11 +112,16 @@ std::vector<std::string> ProcProcessSnapshot::executableNames() {
   std::vector<std::string> names;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root_.c_str()), &::closedir);
   if (!dir) return names;
+  const std::string own = ownFileName();
   while (const dirent* entry = ::readdir(dir.get())) {
     if (!isProcessFolder(entry->d_name)) continue;
     // A process that ended between the listing and the reading leaves an empty name; it
-    // keeps its place so the order stays the listing's.
-    names.push_back(nameOf(root_ + "/" + entry->d_name));
+    // keeps its place so the order stays the listing's. So does a forked child of a process
+    // of this program's name, which would otherwise count as another copy of it.
+    const std::string folder = root_ + "/" + entry->d_name;
+    std::string name = nameOf(folder);
+    if (!name.empty() && name == own && forkedChild(root_, folder)) name.clear();
+    names.push_back(std::move(name));
   }
   return names;
 }

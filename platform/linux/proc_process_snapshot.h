@@ -8,7 +8,10 @@ namespace qelvo::platform {
 
 // Process snapshot from /proc: one entry per numeric folder, in the order the kernel lists
 // them. The name of an entry is the file name of /proc/PID/exe, or of argv[0] when that link
-// cannot be read (another user's process), or the kernel's short name (kernel threads).
+// cannot be read (another user's process), or the kernel's short name (kernel threads). A
+// child that runs its parent's very executable (forked, not yet turned into another program,
+// as while a library starts a helper) is no copy of its own: its name is left empty when it
+// is this program's.
 class ProcProcessSnapshot : public ProcessSnapshot {
  public:
   explicit ProcProcessSnapshot(std::string procRoot = "/proc");

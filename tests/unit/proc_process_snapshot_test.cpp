@@ -76,6 +76,55 @@ TEST_F(ProcTree, ListsEveryProcessFolderAndNothingElse) {
   EXPECT_EQ(snapshot.ownFileName(), "p7");
 }
 
+// A child forked by a copy of this program runs the parent's file until it turns into the
+// program it starts (a library starting a helper does that); taken for another copy, it made
+// two copies started together both give way. Only the very file of its parent counts so: a
+// copy elsewhere, of another file of the same name, is another program.
+TEST_F(ProcTree, AForkedChildOfThisProgramIsNoCopyOfIt) {
+  const fs::path board = root_ / "bin" / "Qelvo音频助手", elsewhere = root_ / "other" / "Qelvo音频助手";
+  for (const fs::path& file : {board, elsewhere}) {
+    fs::create_directories(file.parent_path());
+    write(file, "program");
+  }
+  struct Case {
+    const char* pid;
+    const fs::path* exe;
+    const char* stat;  // nullptr: none readable
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"100", &board, "100 (Qelvo音频助手) S 1 100 100", "Qelvo音频助手"},        // this copy
+      {"101", &board, "101 (Qelvo音频助手) R 100 100 100", ""},                   // its forked child
+      {"102", &board, "102 (odd) name)) S 100 100 100", ""},                      // a name with ')' in it
+      {"103", &board, "103 (Qelvo音频助手) S 55 103 103", "Qelvo音频助手"},       // a copy started elsewhere
+      {"104", &elsewhere, "104 (Qelvo音频助手) S 100 104 104", "Qelvo音频助手"},  // another file it started
+      {"105", &board, nullptr, "Qelvo音频助手"},                                  // parent unknown
+      {"106", &board, "106 (Qelvo音频助手) S 999 106 106", "Qelvo音频助手"},      // parent gone
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = process(c.pid);
+    fs::create_symlink(*c.exe, dir / "exe");
+    if (c.stat) write(dir / "stat", std::string(c.stat) + " 0 0 0\n");
+  }
+  fs::create_directory_symlink(root_ / "100", root_ / "self");
+
+  ProcProcessSnapshot snapshot(root());
+  const std::vector<std::string> names = snapshot.executableNames();
+  ASSERT_EQ(names.size(), std::size(cases));
+  // The snapshot keeps the folder listing's order, which is not the pids' here.
+  std::vector<std::string> listed;
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    const std::string name = entry.path().filename().string();
+    if (std::all_of(name.begin(), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) listed.push_back(name);
+  }
+  ASSERT_EQ(listed.size(), names.size());
+  for (const Case& c : cases) {
+    const auto at = static_cast<std::size_t>(std::find(listed.begin(), listed.end(), c.pid) - listed.begin());
+    ASSERT_LT(at, names.size()) << c.pid;
+    EXPECT_EQ(names[at], c.expected) << "process " << c.pid;
+  }
+}
+
 TEST(ProcProcessSnapshotLive, SeesItselfAndStartsWithTheFirstProcess) {
   ProcProcessSnapshot snapshot;
   const auto names = snapshot.executableNames();
