@@ -17,12 +17,16 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
 namespace qelvo::shell {
 
 namespace {
+
+// The second step of start-up runs at the latest this long after the window was shown.
+constexpr int kStartWithoutPlacementMs = 1000;
 
 // Why 音效混入麦克风 stays off ("qelvo.microphone=true").
 Q_LOGGING_CATEGORY(lcMicrophone, "qelvo.microphone", QtWarningMsg)
@@ -123,6 +127,9 @@ void Board::start() {
   // The tray icon follows the window's placement: a tray host that makes room for it while
   // the window manager frames the window would leave the window off centre.
   window_->showCentred([this] { completeStart(); });
+  // Where no window manager frames the window (none runs, or one that reports no frame), the
+  // hotkeys do not wait for the placement to give up.
+  QTimer::singleShot(kStartWithoutPlacementMs, window_.get(), [this] { completeStart(); });
 }
 
 void Board::completeStart() {
