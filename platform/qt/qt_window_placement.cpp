@@ -30,20 +30,6 @@ void moveCentred(QWidget& window, WindowPlacement::Size outer) {
   window.move(at.x, at.y);
 }
 
-// A move asked while the window manager's report of where it put the frame is still on its
-// way can be lost: the toolkit, not yet knowing the frame's real place, takes the window for
-// centred already. Look again once such reports have come in, and move it where it is not.
-void keepCentred(QPointer<QWidget> window, WindowPlacement::Size outer, std::size_t check = 0) {
-  static constexpr int kChecksMs[] = {100, 300, 600};
-  if (!window || !window->isVisible() || check >= std::size(kChecksMs)) return;
-  QTimer::singleShot(kChecksMs[check], window, [window, outer, check] {
-    if (!window || !window->isVisible()) return;
-    const WindowPlacement::Point at = centredOnScreen(*window, outer);
-    if (window->frameGeometry().topLeft() != QPoint(at.x, at.y)) window->move(at.x, at.y);
-    keepCentred(window, outer, check + 1);
-  });
-}
-
 // The window manager puts its frame around the client area after mapping; ask until it
 // reports the frame's extents.
 void fitFrame(QPointer<QWidget> window, WindowPlacement::Size outer, int attemptsLeft,
@@ -55,7 +41,6 @@ void fitFrame(QPointer<QWidget> window, WindowPlacement::Size outer, int attempt
     const QSize client(outer.width - margins.left() - margins.right(), outer.height - margins.top() - margins.bottom());
     if (client.isValid() && client != window->size()) window->setFixedSize(client);
     moveCentred(*window, outer);
-    keepCentred(window, outer);
   } else if (!frameless(*window) && attemptsLeft > 0 && window->isVisible()) {
     QTimer::singleShot(kFrameProbeMs, window,
                        [window, outer, attemptsLeft, placed] { fitFrame(window, outer, attemptsLeft - 1, placed); });
